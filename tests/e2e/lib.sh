@@ -582,15 +582,19 @@ wyrle_start_windows() {
 # BUTTON (1) at the first point, moves through the points, which are equally
 # far apart in time, and lets go at the last one SECONDS later. Each move
 # goes where the clock says the pointer is by then, so a slow xdotool makes
-# fewer moves, not a longer drag. With -u CHECK it lets go where it is as
-# soon as CHECK succeeds; with -k it keeps the button down at the end.
+# fewer moves, not a longer drag. With -u CHECK it runs CHECK beside the
+# moves, one at a time, and lets go where it is MS (-a, 0) after the start of
+# the first CHECK that succeeded, which UNTIL_MS gives (-1: none did); with
+# -k it keeps the button down at the end.
 DRAG_MS=0
+UNTIL_MS=-1
 drag_path() {
-  local button=1 until="" keep=""
+  local button=1 until="" after=0 keep=""
   while [ $# -gt 0 ]; do
     case "$1" in
       -b) button="$2"; shift 2 ;;
       -u) until="$2"; shift 2 ;;
+      -a) after="$2"; shift 2 ;;
       -k) keep=1; shift ;;
       *) break ;;
     esac
@@ -600,13 +604,33 @@ drag_path() {
   shift
   local p=("$@") n=$(($# / 2))
   [ "$n" -ge 2 ] && [ "$limit" -gt 0 ] || fail "drag_path needs a length and two points"
-  local start now t u k f x y moves=0 asked=0 ended=""
+  local start now t u k f x y moves=0 asked=-200 ended="" checked="$WORK_DIR/until.status" checking=""
+  UNTIL_MS=-1
   xdotool mousemove "${p[0]}" "${p[1]}" mousedown "$button"
   clock_us start
   while :; do
     clock_us now
     t=$(((now - start) / 1000))
     [ "$t" -ge "$limit" ] && break
+    # The check runs in the background, so a slow one (a screenshot under
+    # load) does not hold the pointer still.
+    if [ -n "$until" ] && [ "$UNTIL_MS" -lt 0 ]; then
+      if [ -n "$checking" ] && [ -s "$checked" ]; then
+        wait "$checking"
+        checking=""
+        [ "$(cat "$checked")" = 0 ] && UNTIL_MS="$asked"
+      fi
+      if [ -z "$checking" ] && [ "$UNTIL_MS" -lt 0 ] && [ $((t - asked)) -ge 200 ]; then
+        asked="$t"
+        rm -f "$checked"
+        { "$until"; echo $? >"$checked"; } &
+        checking=$!
+      fi
+    fi
+    if [ "$UNTIL_MS" -ge 0 ] && [ $((t - UNTIL_MS)) -ge "$after" ]; then
+      ended=1
+      break
+    fi
     # Thousandths of the way through the segments.
     u=$((t * (n - 1) * 1000 / limit))
     k=$((u / 1000))
@@ -615,17 +639,15 @@ drag_path() {
     y=$((p[2 * k + 1] + (p[2 * k + 3] - p[2 * k + 1]) * f / 1000))
     xdotool mousemove "$x" "$y"
     moves=$((moves + 1))
-    if [ -n "$until" ] && [ $((t - asked)) -ge 200 ]; then
-      asked="$t"
-      "$until" && { ended=1; break; }
-    fi
     pause 0.02
   done
+  [ -z "$checking" ] || wait "$checking"
   [ -n "$ended" ] || xdotool mousemove "${p[2 * n - 2]}" "${p[2 * n - 1]}"
   [ -n "$keep" ] || xdotool mouseup "$button"
   clock_us now
   DRAG_MS=$(((now - start) / 1000))
-  echo "drag: $DRAG_MS ms on the clock (${until:+at most }$limit ms asked), $moves moves, input ${WYRLE_E2E_INPUT:-at its own speed}"
+  echo "drag: $DRAG_MS ms on the clock (${until:+at most }$limit ms asked)${until:+, $until after $UNTIL_MS ms}," \
+    "$moves moves, input ${WYRLE_E2E_INPUT:-at its own speed}"
 }
 
 # A left drag from ($1, $2) to ($3, $4) in the drawing window, whose client

@@ -65,8 +65,10 @@ blue_seen() {
   [ "$(bluish "$WORK_DIR/now.png")" -gt 50 ]
 }
 # A stroke's colour walks through the brush's gradient as long as the stroke
-# lasts: it zigzags right of the tool for at most $1 seconds and ends as soon
-# as blue shows. The settled stroke is $2.
+# lasts: it zigzags right of the tool for at most $1 seconds and ends half a
+# second after blue shows, so that the trail's fading end, which gathers
+# where the pointer lets go, does not paint over all of the blue. The
+# settled stroke is $2.
 stroke() {
   local path=() i x
   for i in $(seq 0 $(($1 * 20))); do
@@ -76,17 +78,18 @@ stroke() {
   done
   xdotool mousemove "${path[0]}" "${path[1]}"
   sleep 1 # the chain gathers at the start
-  drag_path -u blue_seen "$1" "${path[@]}"
+  drag_path -u blue_seen -a 500 "$1" "${path[@]}"
   park
   settled_shot "$2" "$AREA"
 }
 
 # With the default palette the stroke reaches blue where the gradient does.
 stroke 10 "$WORK_DIR/default.png"
+[ "$UNTIL_MS" -ge 0 ] || fail "the default gradient showed no blue in $DRAG_MS ms"
+to_blue="$UNTIL_MS"
 n="$(bluish "$WORK_DIR/default.png")"
-[ "$n" -gt 50 ] || fail "the default gradient painted no blue in $DRAG_MS ms"
-to_blue="$DRAG_MS"
-echo "the default gradient showed blue after $to_blue ms of stroke ($n pixels)"
+[ "$n" -gt 50 ] || fail "the default gradient showed blue after $to_blue ms, but the settled stroke has none ($n pixels)"
+echo "the default gradient showed blue after $to_blue ms of stroke ($n pixels once settled)"
 engine_ready
 xdotool key Delete
 shot_until same "$WORK_DIR/blank.png" "$WORK_DIR/cleared.png" "$AREA" || fail "Delete did not clear the canvas"
