@@ -1499,6 +1499,11 @@ void WyrleFrame::OnMove(wxMoveEvent& event) {
 }
 
 void WyrleFrame::OnIdle(wxIdleEvent& event) {
+    // A window manager may frame the window where it already stood, which
+    // moves the client area with no move event: the engine docks against
+    // the client origin, so it is read again whenever the GUI falls idle.
+    if (IsShown())
+        writeGuiPosition();
     // Each request is taken before it is acted on, so one the engine raises
     // meanwhile waits for the next idle event instead of being lost.
     if (requests::take(bMove)) {

@@ -177,6 +177,20 @@ TEST_F(ToolWindow, StartsAtItsHomeForEitherBorder) {
     EXPECT_EQ(gGuiPositionY.load(), client.y);
 }
 
+TEST_F(ToolWindow, AClientAreaMovedWithoutAMoveEventIsReadAgainAtTheNextIdle) {
+    // A window manager that frames the window where it already stood moves
+    // its client area and sends the toolkit no move: what the engine docks
+    // against would stay where the area was before the frame.
+    frame->Show(true);
+    const wxPoint client = frame->GetPosition() + frame->clientOffset();
+    gGuiPositionX = client.x - 1;
+    gGuiPositionY = client.y - 20;
+    wxIdleEvent idle;
+    frame->OnIdle(idle);
+    EXPECT_EQ(gGuiPositionX.load(), client.x);
+    EXPECT_EQ(gGuiPositionY.load(), client.y);
+}
+
 class ToolWindowWithoutData : public ToolWindow {
 protected:
     void SetUp() override {

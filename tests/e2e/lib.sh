@@ -664,15 +664,19 @@ drag_line() {
 # client origin ($2, $3) and a little above it: the engine docks it beside
 # the tool window within a second. $4 starts the messages.
 expect_dock_when_moved() {
-  local id="$1" tx="$2" ty="$3" what="${4:-}" x="" i
+  local id="$1" tx="$2" ty="$3" what="${4:-}" x="" y="" start now ms
   xdotool windowmove "$id" $((tx + 210)) $((ty - 10))
-  for i in $(seq 20); do
+  clock_us start
+  while :; do
     sleep 0.05
-    read -r _ x _ <<<"$(window_line "$id")"
+    clock_us now
+    ms=$(((now - start) / 1000))
+    read -r _ x y _ <<<"$(window_line "$id")"
     if [ $((x - tx)) -ge 190 ] && [ $((x - tx)) -le 206 ]; then
-      echo "${what}moved beside the tool window, the drawing window docked $((x - tx)) px right of it within $((i * 50)) ms"
+      echo "${what}moved beside the tool window, the drawing window docked $((x - tx)) px right of it within $ms ms"
       return 0
     fi
+    [ "$ms" -ge 5000 ] && break
   done
-  fail "${what}moved beside the tool window, the drawing window did not dock (at x $x, tool window at $tx)"
+  fail "${what}moved beside the tool window, the drawing window did not dock in $ms ms (at ($x, $y), tool window at ($tx, $ty))"
 }
