@@ -3,8 +3,9 @@
 # speed; the busy run keeps them on cores 0 and 1 beside two busy loops that
 # end with it; a failing run fails the whole but does not keep the others
 # from running; a test retried in two runs fails the summary; the drags'
-# lengths are summed up from the tests' log of both tries. A small CMake
-# project holds stand-ins that write down what they ran with.
+# lengths and the gradient strokes are summed up from the tests' log of both
+# tries. A small CMake project holds stand-ins that write down what they ran
+# with.
 #   test_e2e_speeds.sh SOURCE_DIR
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -16,6 +17,8 @@ loops="$(ps --ppid "$RUN_SHELL" -o args= | grep -c 'while kill -0')"
 echo "${WYRLE_E2E_INPUT-unset}|$cores|$loops" >>"$MARKS/$1"
 echo "drag: 1210 ms on the clock (1200 ms asked), 40 moves"
 echo "drag: 900 ms on the clock (at most 5000 ms asked), 30 moves"
+echo "the default gradient showed blue after 1600 ms of stroke (300 pixels once settled)"
+echo "Apply handed the remaining stop to the brush: a 2400 ms stroke showed no blue"
 PROBE
 cat >"$WORK/project/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
@@ -57,6 +60,8 @@ instant|$all_cores|0
 [ "$(ps --ppid $$ -o args= | grep -c 'while kill -0')" = 0 ] || fail "the busy loops outlived the busy run"
 grep -q "== e2e-busy: [0-9]* s; 2 drags of 1210 to 1210 ms, +10 to +10 ms from their asked length" "$WORK/log" ||
   fail "no sum of the drags after the busy run: $(cat "$WORK/log")"
+grep -q "; gradient strokes: blue after 1600 / 1600 ms, after Apply 2400 / 2400 ms$" "$WORK/log" ||
+  fail "no gradient strokes after the runs: $(cat "$WORK/log")"
 [ -s "$WORK/build/Testing/Temporary/e2e-instant.log" ] || fail "the instant run's log was not kept"
 
 configure WITH_BROKEN=1
@@ -82,4 +87,4 @@ bash "$SOURCE_DIR/scripts/e2e-speeds" "$WORK/project" >"$WORK/log" 2>&1
 bash "$SOURCE_DIR/scripts/e2e-speeds" "$WORK/build" fast >"$WORK/log" 2>&1 && fail "an unknown speed passed"
 
 [ "$failures" = 0 ] || exit 1
-echo "scripts/e2e-speeds: speeds, busy cores, failures and the drag sum as they should be"
+echo "scripts/e2e-speeds: speeds, busy cores, failures and the sums of drags and strokes as they should be"
