@@ -27,6 +27,11 @@ int StandardEngineHost::windowHeight() { return ofGetHeight(); }
 int StandardEngineHost::windowPositionX() { return ofGetWindowPositionX(); }
 int StandardEngineHost::windowPositionY() { return ofGetWindowPositionY(); }
 void StandardEngineHost::setWindowPosition(int x, int y) { ofSetWindowPosition(x, y); }
+void StandardEngineHost::windowFrameExtents(int& left, int& top) {
+    if (hasWindow()) xinput::glutFrameExtents(left, top);
+    else left = top = 0;
+}
+int64_t StandardEngineHost::nowMillis() { return ofGetElapsedTimeMillis(); }
 void StandardEngineHost::setWindowShape(int w, int h) { ofSetWindowShape(w, h); }
 void StandardEngineHost::setWindowTitle(const std::string& title) { ofSetWindowTitle(title); }
 void StandardEngineHost::setFrameRate(int rate) { ofSetFrameRate(rate); }

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 
 class ofImage;
@@ -38,7 +39,12 @@ public:
     virtual int windowHeight() = 0;
     virtual int windowPositionX() = 0;
     virtual int windowPositionY() = 0;
+    // Places the window's frame (the window itself where it has none).
     virtual void setWindowPosition(int x, int y) = 0;
+    // The left and top parts of the window manager's frame round the window.
+    virtual void windowFrameExtents(int& left, int& top) { left = top = 0; }
+    // Milliseconds on a steady clock.
+    virtual int64_t nowMillis() = 0;
     virtual void setWindowShape(int w, int h) = 0;
     virtual void setWindowTitle(const std::string& title) = 0;
     virtual void setFrameRate(int rate) = 0;
@@ -101,6 +107,13 @@ public:
         posX = x;
         posY = y;
     }
+    int frameLeft = 0, frameTop = 0;
+    void windowFrameExtents(int& left, int& top) override {
+        left = frameLeft;
+        top = frameTop;
+    }
+    int64_t clockMs = 0;
+    int64_t nowMillis() override { return clockMs; }
     void setWindowShape(int, int) override {}
     void setWindowTitle(const std::string&) override {}
     void setFrameRate(int) override {}
@@ -132,6 +145,8 @@ public:
     int windowPositionX() override;
     int windowPositionY() override;
     void setWindowPosition(int x, int y) override;
+    void windowFrameExtents(int& left, int& top) override;
+    int64_t nowMillis() override;
     void setWindowShape(int w, int h) override;
     void setWindowTitle(const std::string& title) override;
     void setFrameRate(int rate) override;

@@ -97,6 +97,9 @@ std::atomic<int> gBasePositionY{28};
 // 4 × and 6 × f_borderHeight − 2, taken before start-up sets the border.
 std::atomic<int> gGuiPositionX{0};
 std::atomic<int> gGuiPositionY{-2};
+AtomicPoint gGuiFramePosition;
+std::atomic<int> gGuiFrameWidth{0};
+AtomicPoint gBaseFramePosition{201, 28};
 
 std::atomic<bool> gLogging{false};
 

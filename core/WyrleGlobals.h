@@ -14,6 +14,8 @@
 // A screen position written and read as one value.
 class AtomicPoint {
 public:
+    AtomicPoint() = default;
+    AtomicPoint(int x, int y) { set(x, y); }
     void set(int x, int y);
     void get(int& x, int& y) const;
 
@@ -128,6 +130,12 @@ extern std::atomic<int> gBasePositionX;
 extern std::atomic<int> gBasePositionY;
 extern std::atomic<int> gGuiPositionX;
 extern std::atomic<int> gGuiPositionY;
+// The outer frames the window manager put round the two windows (the window
+// itself where there is none), which the docking snaps line up: the tool
+// window writes its frame's place and width, the engine its own frame's place.
+extern AtomicPoint gGuiFramePosition;
+extern std::atomic<int> gGuiFrameWidth;
+extern AtomicPoint gBaseFramePosition;
 
 // Class log files are written while this is on.
 extern std::atomic<bool> gLogging;

@@ -281,14 +281,7 @@ void wyrleApp::frameStep() {
     }
 
     followMinimised();
-
-    gBasePositionX = host->windowPositionX();
-    gBasePositionY = host->windowPositionY();
-    int dockX = 0, dockY = 0;
-    if (isMoving() && canvas::dockTarget(gBasePositionX.load(), gBasePositionY.load(), gGuiPositionX.load(),
-                                         gGuiPositionY.load(), f_borderWidth.load(), f_borderHeight.load(), dockX,
-                                         dockY))
-        host->setWindowPosition(dockX, dockY);
+    followWindow();
 
     prevPointerX = pointerX;
     prevPointerY = pointerY;
@@ -418,6 +411,36 @@ void wyrleApp::windowResized(int, int) {
     redrawMode = 2;
     updateScreenOffsets();
     markFrameDirty();
+}
+
+void wyrleApp::followWindow() {
+    const int x = host->windowPositionX();
+    const int y = host->windowPositionY();
+    gBasePositionX = x;
+    gBasePositionY = y;
+    const int64_t now = host->nowMillis();
+    if (isMoving()) windowRest.moved(now);
+    // The button is asked for only once the window stands still: a drag
+    // held still is not over.
+    const bool atRest = windowRest.still(now) && !GetLMB();
+    if (atRest) {
+        windowRest.rested();
+        host->windowFrameExtents(frameLeft, frameTop);
+    }
+    const docking::Frame drawing{x - frameLeft, y - frameTop, 0, 0};
+    gBaseFramePosition.set(drawing.x, drawing.y);
+    if (!atRest || !windowSnap.mayDecide(x, y)) return;
+
+    int guiFrameX = 0, guiFrameY = 0;
+    gGuiFramePosition.get(guiFrameX, guiFrameY);
+    const docking::Frame tool{guiFrameX, guiFrameY, gGuiFrameWidth.load(), 0};
+    int toX = 0, toY = 0;
+    if (docking::drawingTarget(x, y, gGuiPositionX.load(), gGuiPositionY.load(), drawing, tool, toX, toY)) {
+        host->setWindowPosition(toX, toY);
+        windowSnap.asked();
+        // A move the window manager drops still gets its rest.
+        windowRest.moved(now);
+    }
 }
 
 bool wyrleApp::isMoving() {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Docking.h"
 #include "core/pixels/brushparams.h"
 #include "core/pixels/canvas.h"
 #include "core/pixels/particles.h"
@@ -74,6 +75,9 @@ public:
     // their order without a window.
     // True when the drawing window moved since the previous call.
     bool isMoving();
+    // Docks the drawing window beside the tool window once a move of it has
+    // come to rest; publishes the window's frame.
+    void followWindow();
     // The tool window hides while the drawing window is minimised and comes
     // back, with its open dialogs, when it is restored.
     void followMinimised();
@@ -235,6 +239,11 @@ public:
     float prevPointerX = 0, prevPointerY = 0;
     int windowX = 0, windowY = 0;
     int prevWindowX = 0, prevWindowY = 0;
+    // Docking: when the moved window has come to rest, and which rests may snap.
+    docking::RestWatch windowRest;
+    docking::SnapGuard windowSnap;
+    // The window manager's frame round the window, read at each rest.
+    int frameLeft = 0, frameTop = 0;
     int strokeState = 0;                     // 0 none, 1 pressed, 2 running
     // The view is being panned; the GUI thread's key handler writes it too.
     std::atomic<bool> bPan{false};

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +35,7 @@
 #include "gui/NewDial.h"
 #include "gui/SaveBrushDialog.h"
 #include "gui/SettingsDialog.h"
+#include "platform/gtkwindow.h"
 #include "services/Log.h"
 
 // Identifiers come from wxNewId() in this order during static initialisation.
@@ -240,22 +241,6 @@ wxString zoomLabel(int index) {
     return wxString::Format("%.0f", zoomFactor(index) * 100) + "%";
 }
 
-bool dockTarget(int x, int y, int baseX, int baseY, int borderWidth, int borderHeight, int& toX, int& toY) {
-    if (x >= -19 && x <= 19 && y >= 31 && y <= 69) {
-        toX = 4 * borderHeight;
-        toY = 6 * borderHeight - 2;
-        return true;
-    }
-    int dx = baseX - x;
-    int dy = baseY - y;
-    if (dx >= 181 && dx <= 219 && dy >= -39 && dy <= -1) {
-        toX = baseX - 3 * borderWidth + 3 * borderHeight - 201;
-        toY = baseY + 6 * borderHeight - 31;
-        return true;
-    }
-    return false;
-}
-
 wxString saveFileTypes(const wxString& extension) {
     std::string ext = StringToLower(std::string(extension.utf8_str()));
     if (ext == "tga")
@@ -381,10 +366,12 @@ WyrleFrame::WyrleFrame(wxWindow* parent, wxWindowID)
       normalColor(240, 240, 240),
       log(nullptr),
       baseApp(nullptr),
-      programMovePending(false) {
+      homeKnown(false) {
     // GTK drops the caption of a frame with wxBORDER_NONE, so it is left out.
     Create(parent, wxID_ANY, _("Wyrle"), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxCLIP_CHILDREN | wxFRAME_NO_TASKBAR);
+    restTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &WyrleFrame::OnRestTimer, this, restTimer.GetId());
     SetMaxSize(wxSize(194, 720));
     SetForegroundColour(kPanelColour);
     SetBackgroundColour(kPanelColour);
@@ -1450,20 +1437,28 @@ void WyrleFrame::writeGuiPosition() {
     const wxPoint client = GetPosition() + clientOffset();
     gGuiPositionX.store(client.x);
     gGuiPositionY.store(client.y);
+    if (!IsShown())
+        return;
+    const gtkwindow::Rect outer = gtkwindow::frameRect(GetHandle());
+    gGuiFrameWidth.store(outer.width);
+    gGuiFramePosition.set(outer.x, outer.y);
 }
 
 void WyrleFrame::moveFrameTo(int x, int y) {
-    programMoveTarget = wxPoint(x, y);
-    // A window already there gets no move, and so sends no report to skip.
-    programMovePending = GetPosition() != programMoveTarget;
     Move(x, y);
     writeGuiPosition();
+    snapGuard.asked();
+    // A move the window manager drops sends no report, and still gets its rest.
+    watchForRest();
 }
 
 bool WyrleFrame::Show(bool show) {
     const bool changed = wxFrame::Show(show);
-    if (show)
+    if (show) {
         writeGuiPosition();
+        // The first rest after the window is shown finds its home.
+        watchForRest();
+    }
     return changed;
 }
 
@@ -1472,21 +1467,58 @@ void WyrleFrame::OnMove(wxMoveEvent& event) {
     gGuiPositionX.store(client.x);
     gGuiPositionY.store(client.y);
     event.Skip();
-    // GTK reports a move the program made itself later, as an event of its
-    // own, wherever the window manager put the window: a desktop with a top
-    // panel refuses the home position and answers with another one.
-    if (programMovePending) {
-        programMovePending = false;
+    // A window manager that is dragging the window ignores a move asked of
+    // it: the snap waits until the window rests.
+    watchForRest();
+}
+
+namespace {
+int64_t steadyMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void WyrleFrame::watchForRest() {
+    rest.moved(steadyMillis());
+    if (!restTimer.IsRunning())
+        restTimer.Start(50);
+}
+
+void WyrleFrame::OnRestTimer(wxTimerEvent&) {
+    if (!IsShown()) {
+        restTimer.Stop();
         return;
     }
+    // The place on the server, which a move report can lag behind.
+    const wxPoint client = ClientToScreen(wxPoint(0, 0));
+    const int64_t now = steadyMillis();
+    rest.sample(client.x, client.y, now);
+    // A drag held still is not over, and a window not yet mapped has not
+    // been placed yet.
+    if (!rest.still(now) || wxGetMouseState().LeftIsDown() || !gtkwindow::isViewable(GetHandle()))
+        return;
+    rest.rested();
+    restTimer.Stop();
+    snapAtRest();
+}
+
+void WyrleFrame::snapAtRest() {
+    writeGuiPosition();
+    const gtkwindow::Rect outer = gtkwindow::frameRect(GetHandle());
+    const int guiX = gGuiPositionX.load(), guiY = gGuiPositionY.load();
+    if (!homeKnown) {
+        home = docking::Home{guiX, guiY, outer.x, outer.y};
+        homeKnown = true;
+    }
+    if (!snapGuard.mayDecide(outer.x, outer.y))
+        return;
+    int baseFrameX = 0, baseFrameY = 0;
+    gBaseFramePosition.get(baseFrameX, baseFrameY);
+    const docking::Frame tool{outer.x, outer.y, outer.width, outer.height};
+    const docking::Frame drawing{baseFrameX, baseFrameY, 0, 0};
     int x = 0, y = 0;
-    const bool snaps = toolwindow::dockTarget(client.x, client.y, gBasePositionX.load(), gBasePositionY.load(),
-                                              f_borderWidth.load(), f_borderHeight.load(), x, y);
-    // The snap just made is not asked for again until the user takes the
-    // window out of its zone: where the window manager kept the window from
-    // it, asking again would only repeat the refusal, forever.
-    const bool sameSnap = snaps && wxPoint(x, y) == programMoveTarget;
-    if (snaps && !sameSnap) {
+    if (docking::toolTarget(guiX, guiY, gBasePositionX.load(), gBasePositionY.load(), home, tool, drawing, x, y)) {
         moveTo.set(x, y);
         requests::raise(bMove);
         // Nothing polls for it: the idle handler runs because it is woken.
@@ -1494,8 +1526,6 @@ void WyrleFrame::OnMove(wxMoveEvent& event) {
     } else {
         bMove.store(false);
     }
-    if (!sameSnap)
-        programMoveTarget = wxPoint(INT_MIN, INT_MIN);
 }
 
 void WyrleFrame::OnIdle(wxIdleEvent& event) {

@@ -12,12 +12,14 @@
 #include <wx/slider.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <string>
 
+#include "core/Docking.h"
 #include "framework/MyOfImage.h"
 
 class BaseApp;
@@ -43,10 +45,6 @@ namespace toolwindow {
 // Zoom factor and label ("200%" ... "5%") of a zoom index 0..9.
 float zoomFactor(int index);
 wxString zoomLabel(int index);
-
-// Where a move of the tool window to client position (x, y) sends it: home,
-// beside the drawing window at (baseX, baseY), or nowhere (false).
-bool dockTarget(int x, int y, int baseX, int baseY, int borderWidth, int borderHeight, int& toX, int& toY);
 
 // The save dialog's file types for an extension (any case); the current
 // type comes first.
@@ -200,6 +198,11 @@ public:
     // Where the client area sits inside the frame; move events report the
     // frame, the docking rules work on the client area.
     wxPoint clientOffset() const;
+    // Once a move has come to rest, snaps the window home or beside the
+    // drawing window when it rests in their zones. The rest timer runs it.
+    void snapAtRest();
+    // Runs only while a moved window has yet to come to rest.
+    wxTimer restTimer;
 
     // --- Controls (the brush library writes several of them directly)
     wxStaticText* colorHeading;
@@ -438,9 +441,14 @@ private:
     void moveFrameTo(int x, int y);
     void writeGuiPosition();
 
-    // The last move the program made itself, whose echo OnMove ignores.
-    wxPoint programMoveTarget;
-    bool programMovePending;
+    // Watches a moved window until it rests (only while one moved).
+    void watchForRest();
+    void OnRestTimer(wxTimerEvent& event);
+    docking::RestWatch rest;
+    docking::SnapGuard snapGuard;
+    // Where the window stood when it first came to rest.
+    docking::Home home;
+    bool homeKnown;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -23,6 +23,25 @@ void present(GtkWidget* widget, uint32_t time) {
         gtk_window_present_with_time(GTK_WINDOW(widget), time);
 }
 
+Rect frameRect(GtkWidget* widget) {
+    Rect r;
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!window)
+        return r;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    r.x = frame.x;
+    r.y = frame.y;
+    r.width = frame.width;
+    r.height = frame.height;
+    return r;
+}
+
+bool isViewable(GtkWidget* widget) {
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    return window && gdk_window_is_viewable(window);
+}
+
 void compactButtonsWithin(GtkWidget* container) {
     static GtkCssProvider* provider = nullptr;
     if (!container)

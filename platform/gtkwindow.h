@@ -28,6 +28,17 @@ void stampUserTime(GtkWidget* widget, uint32_t time);
 // as the answer to the user's act at `time`.
 void present(GtkWidget* widget, uint32_t time);
 
+// The outer frame of a shown top-level window on the screen, with the
+// decorations the window manager put round it (its frame extents); the
+// window's own place and size where it has none.
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Rect frameRect(GtkWidget* widget);
+
+// The window is mapped on the server: a window manager has framed and placed it.
+bool isViewable(GtkWidget* widget);
+
 // Every button inside `container`, also one made later, drops the theme's
 // padding and least sizes. (A style given to a button itself once its window
 // is up takes effect only at GTK's next frame, after the button was sized.)

@@ -2,6 +2,7 @@
 
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace xinput {
@@ -54,6 +55,29 @@ bool detectableAutoRepeatOnGlutDisplay() {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
     return supported == True;
+}
+
+bool glutFrameExtents(int& left, int& top) {
+    left = top = 0;
+    Display* display = queryDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    if (!display || !window) return false;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items,
+                                         &after, &data) == Success;
+    // Left, right, top, bottom.
+    const bool found = read && data && type == XA_CARDINAL && format == 32 && items == 4;
+    if (found) {
+        const long* v = reinterpret_cast<const long*>(data);
+        left = static_cast<int>(v[0]);
+        top = static_cast<int>(v[2]);
+    }
+    if (data) XFree(data);
+    return found;
 }
 
 unsigned long serverTime() {

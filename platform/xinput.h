@@ -37,6 +37,11 @@ int keyModifiers(int glutModifiers, const PointerState& now);
 // release before every repeat. False when the server does not allow it.
 bool detectableAutoRepeatOnGlutDisplay();
 
+// The left and top parts of the frame the window manager put round the
+// window of the current GLX context (GLUT's), as it announces them
+// (_NET_FRAME_EXTENTS). False, with both 0, where it announces none.
+bool glutFrameExtents(int& left, int& top);
+
 // The X server's time now, as X events carry it: asked for at a key press in
 // the drawing window, it stands for the time of that press, which a window
 // shown in answer takes as its user time. 0 when no display is reachable.

@@ -104,22 +104,6 @@ TEST(ViewSizes, LargestViewZoomFitAndLabel) {
     }
 }
 
-TEST(Docking, SnapsOnlyInTheBandBesideTheToolWindow) {
-    const struct { int baseX, baseY, bw, bh; bool snaps; int x, y; } cases[] = {
-        {300, 80, 0, 0, true, 298, 81},  {281, 61, 0, 0, true, 298, 81},  {319, 99, 0, 0, true, 298, 81},
-        {280, 80, 0, 0, false, 0, 0},    {320, 80, 0, 0, false, 0, 0},    {300, 100, 0, 0, false, 0, 0},
-        {300, 60, 0, 0, false, 0, 0},    {300, 80, 4, 1, true, 307, 80},
-    };
-    for (const auto& c : cases) {
-        int x = 0, y = 0;
-        EXPECT_EQ(canvas::dockTarget(c.baseX, c.baseY, 100, 100, c.bw, c.bh, x, y), c.snaps) << c.baseX << "," << c.baseY;
-        if (c.snaps) {
-            EXPECT_EQ(x, c.x);
-            EXPECT_EQ(y, c.y);
-        }
-    }
-}
-
 TEST(Layers, FillWithTheBackgroundAndClearAlpha) {
     Buffer rgba(5, 3, 4, 77), rgb(5, 3, 3, 77);
     canvas::fillLayer(rgba.span, Rgb{10, 20, 30});

@@ -327,29 +327,59 @@ TEST_F(Engine, KeysAndTheLeftButtonAreTakenAtTheFrameStep) {
     for (const std::string& c : engine->calls) EXPECT_NE(c, "released 0 0 0");
 }
 
-TEST_F(Engine, DockingSnapsAMovingWindowBesideTheToolWindow) {
+TEST_F(Engine, DockingWaitsForTheMovedWindowToRestAndLinesUpTheFrames) {
     startUp();
     engine->stub = true;
+    // The tool window: its frame at (99, 80), 194 wide; its client area
+    // lower, below a caption and a menu bar. The drawing window's frame has
+    // 1 px sides and a 20 px caption.
     gGuiPositionX = 100;
-    gGuiPositionY = 100;
+    gGuiPositionY = 125;
+    gGuiFramePosition.set(99, 80);
+    gGuiFrameWidth = 194;
+    host.frameLeft = 1;
+    host.frameTop = 20;
+    auto frames = [&](int ms) {
+        for (int t = 0; t < ms; t += 25) {
+            host.clockMs += 25;
+            engine->update();
+        }
+    };
     host.posX = 500;
     host.posY = 500;
-    engine->update();
-    EXPECT_FALSE(host.called("position 298 81"));
-    host.posX = 300;
-    host.posY = 80;
-    engine->update();
-    EXPECT_TRUE(host.called("position 298 81"));
-    EXPECT_EQ(gBasePositionX.load(), 300);
+    frames(300);
+    EXPECT_FALSE(host.called("position 293 80"));
+    int x = 0, y = 0;
+    gBaseFramePosition.get(x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(499, 480));
 
-    // Standing still in the band does not snap.
-    host.calls.clear();
+    // Dropped in the band (dx 200, dy -15): nothing while it has just moved
+    // or while the button is held, then its frame right of the tool
+    // window's, the tops level.
     host.posX = 300;
-    host.posY = 80;
-    engine->update();
+    host.posY = 110;
+    frames(125);
+    EXPECT_FALSE(host.called("position 293 80"));
+    engine->lmb = true;
+    frames(500);
+    EXPECT_FALSE(host.called("position 293 80"));
+    EXPECT_EQ(gBasePositionX.load(), 300);
+    engine->lmb = false;
+    frames(25);
+    EXPECT_TRUE(host.called("position 293 80"));
+
+    // Where the window manager puts it is the snap's result: no second ask,
+    // however long it rests there.
     host.calls.clear();
-    engine->update();
+    host.posX = 296;
+    host.posY = 105;
+    frames(1000);
     EXPECT_TRUE(host.calls.empty());
+    // Nudged by the user, it docks again.
+    host.posX = 299;
+    host.posY = 112;
+    frames(200);
+    EXPECT_TRUE(host.called("position 293 80"));
 }
 
 TEST_F(Engine, PanningMovesTheCanvasWithinTheViewClamp) {

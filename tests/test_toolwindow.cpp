@@ -14,6 +14,7 @@
 
 #include "core/FileNames.h"
 #include "core/Requests.h"
+#include "platform/gtkwindow.h"
 #include "tests/toolwindow_fixture.h"
 
 using twtest::ToolWindow;
@@ -1057,105 +1058,104 @@ TEST_F(ToolWindow, HelpWithoutTheManualSaysWhereItWasLookedFor) {
 
 // --- Placement, idle and closing --------------------------------------------
 
-TEST(ToolWindowDocking, ZonesAsATable) {
-    struct {
-        int x, y, baseX, baseY, bw, bh;
-        bool moves;
-        int toX, toY;
-    } cases[] = {
-        {10, 50, 201, 28, 4, 1, true, 4, 4},         // home
-        {0, 40, 201, 28, 0, 0, true, 0, -2},         // home wins over docking
-        {-19, 31, 900, 900, 0, 0, true, 0, -2},      // home corners
-        {19, 69, 900, 900, 0, 0, true, 0, -2},
-        {20, 50, 900, 900, 0, 0, false, 0, 0},       // just outside home
-        {0, 30, 900, 900, 0, 0, false, 0, 0},
-        {200, 110, 400, 100, 0, 0, true, 199, 69},   // docking
-        {200, 100, 400, 100, 0, 0, false, 0, 0},     // dy 0
-        {220, 110, 400, 100, 0, 0, false, 0, 0},     // dx 180
-        {180, 110, 400, 100, 0, 0, false, 0, 0},     // dx 220
-        {181, 110, 400, 100, 0, 0, true, 199, 69},   // dx 219
-        {219, 139, 400, 100, 0, 0, true, 199, 69},   // dx 181, dy -39
-        {200, 140, 400, 100, 0, 0, false, 0, 0},     // dy -40
-        {200, 110, 400, 100, 4, 1, true, 190, 75},
-    };
-    for (const auto& c : cases) {
-        int x = 0, y = 0;
-        EXPECT_EQ(toolwindow::dockTarget(c.x, c.y, c.baseX, c.baseY, c.bw, c.bh, x, y), c.moves) << c.x << "," << c.y;
-        if (c.moves) {
-            EXPECT_EQ(x, c.toX) << c.x << "," << c.y;
-            EXPECT_EQ(y, c.toY) << c.x << "," << c.y;
-        }
+namespace {
+
+// Runs the GUI's events until `done` holds; false after five seconds.
+bool runEventsUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
     }
+    return done();
 }
 
-TEST_F(ToolWindow, AMoveIntoAZoneSnapsOnceAtTheNextIdle) {
-    f_borderWidth = 4;
-    f_borderHeight = 1;
+}  // namespace
+
+// On a bare server a frame is the window itself, at the place it was moved
+// to; its client area starts below the menu bar.
+TEST_F(ToolWindow, ARestInAZoneSnapsOnceAtTheNextIdle) {
+    frame->Show(true);
     const wxPoint offset = frame->clientOffset();
-    wxMoveEvent moved(wxPoint(10, 50) - offset, frame->GetId());
-    moved.SetEventObject(frame);
-    frame->GetEventHandler()->ProcessEvent(moved);
-    EXPECT_EQ(gGuiPositionX.load(), 10);
-    EXPECT_EQ(gGuiPositionY.load(), 50);
-    EXPECT_TRUE(bMove.load());
+    // The first rest finds home (where start-up put the window) and asks nothing.
+    frame->snapAtRest();
+    EXPECT_FALSE(bMove.load());
+    const wxPoint home = frame->GetPosition();
+
+    // Dropped near home: home, at the next idle event.
+    frame->Move(home + wxPoint(10, 10));
+    frame->snapAtRest();
+    ASSERT_TRUE(bMove.load());
     int x, y;
     moveTo.get(x, y);
-    EXPECT_EQ(wxPoint(x, y), wxPoint(4, 4));
-
+    EXPECT_EQ(wxPoint(x, y), home);
     wxIdleEvent idle;
     frame->OnIdle(idle);
-    EXPECT_EQ(frame->GetPosition(), wxPoint(4, 4));
+    EXPECT_EQ(frame->GetPosition(), home);
     EXPECT_FALSE(bMove.load());
-    EXPECT_EQ(gGuiPositionX.load(), 4 + offset.x);
-
-    // The toolkit's report of a move the program made raises nothing, even
-    // where a move of the user's would snap (no ping-pong between snaps).
-    moveTo.set(10, 50);
-    bMove = true;
-    frame->OnIdle(idle);
-    EXPECT_EQ(frame->GetPosition(), wxPoint(10, 50));
+    EXPECT_EQ(gGuiPositionX.load(), home.x + offset.x);
+    // Its own rest there asks nothing more.
+    frame->snapAtRest();
     EXPECT_FALSE(bMove.load());
-    // The user moving it there does snap (the first report may still be
-    // taken for the program's own, if the toolkit had not sent it yet).
-    wxMoveEvent user(wxPoint(10, 50), frame->GetId());
-    frame->GetEventHandler()->ProcessEvent(user);
-    frame->GetEventHandler()->ProcessEvent(user);
-    EXPECT_TRUE(bMove.load());
 
-    // A move outside every zone clears a pending request.
-    bMove = true;
-    wxMoveEvent away(wxPoint(600, 600), frame->GetId());
-    frame->GetEventHandler()->ProcessEvent(away);
+    // Dropped left of the drawing window and a little lower: its frame goes
+    // left of the drawing window's, the tops level.
+    gBasePositionX = 800;
+    gBasePositionY = 300;
+    gBaseFramePosition.set(799, 280);
+    frame->Move(wxPoint(600, 310) - offset);
+    const int width = gtkwindow::frameRect(frame->GetHandle()).width;
+    EXPECT_GE(width, frame->GetClientSize().x);
+    frame->snapAtRest();
+    ASSERT_TRUE(bMove.load());
+    moveTo.get(x, y);
+    EXPECT_EQ(wxPoint(x, y), wxPoint(799 - width, 280));
+
+    // A rest outside every zone clears a pending request.
+    frame->Move(600, 600);
+    frame->snapAtRest();
     EXPECT_FALSE(bMove.load());
 }
 
-// A desktop with a top panel keeps the window below it: the home snap lands
-// elsewhere, still inside the home zone. That must not ask for the same snap
-// again (it would, every 50 ms, for ever).
+// A desktop with a top panel keeps the window below it: the snap lands
+// elsewhere. That must not ask for the same snap again (it would, for ever).
 TEST_F(ToolWindow, ASnapTheWindowManagerRefusedIsNotAskedForAgain) {
-    const wxPoint offset = frame->clientOffset();
+    frame->Show(true);
+    frame->snapAtRest();
+    const wxPoint home = frame->GetPosition();
     wxIdleEvent idle;
-    auto report = [&](wxPoint client) {
-        wxMoveEvent moved(client - offset, frame->GetId());
-        moved.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(moved);
-    };
-    // The user drops the window in the home zone; it snaps home.
-    report(wxPoint(600, 600));
-    report(wxPoint(5, 50));
+    frame->Move(home + wxPoint(5, 12));
+    frame->snapAtRest();
     ASSERT_TRUE(bMove.load());
     frame->OnIdle(idle);
-    // The window manager puts it at y 27 instead, and says so, more than once.
+    // The window manager puts it lower instead, and says so more than once.
     for (int i = 0; i < 3; ++i) {
-        report(wxPoint(0, 40));
-        EXPECT_FALSE(bMove.load()) << "report " << i;
+        frame->Move(home + wxPoint(0, 6));
+        frame->snapAtRest();
+        EXPECT_FALSE(bMove.load()) << "rest " << i;
         frame->OnIdle(idle);
     }
-    // Moved out of the zone and back by the user, it snaps again.
-    report(wxPoint(600, 600));
-    EXPECT_FALSE(bMove.load());
-    report(wxPoint(5, 50));
+    // Nudged by the user, it snaps again.
+    frame->Move(home + wxPoint(3, 9));
+    frame->snapAtRest();
     EXPECT_TRUE(bMove.load());
+}
+
+// The snap waits until the window has stopped moving and the button is up:
+// a window manager that is still dragging the window ignores a move.
+TEST_F(ToolWindow, AMoveReportIsSnappedOnlyOnceTheWindowRests) {
+    frame->Show(true);
+    ASSERT_TRUE(runEventsUntil([&] { return !frame->restTimer.IsRunning(); }));
+    const wxPoint home = frame->GetPosition();
+    frame->Move(home + wxPoint(8, 8));
+    wxMoveEvent moved(home + wxPoint(8, 8), frame->GetId());
+    moved.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(moved);
+    EXPECT_FALSE(bMove.load());
+    EXPECT_TRUE(frame->restTimer.IsRunning());
+    // At rest it snaps and moves; the rest after its own move ends the watch.
+    ASSERT_TRUE(runEventsUntil([&] { return frame->GetPosition() == home && !frame->restTimer.IsRunning(); }))
+        << "at " << frame->GetPosition().x << "," << frame->GetPosition().y;
+    EXPECT_FALSE(bMove.load());
 }
 
 TEST_F(ToolWindow, IdleShowsTheNewArtworksBackgroundAndMode) {

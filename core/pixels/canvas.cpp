@@ -126,13 +126,4 @@ UndoSizing undoSizingFor(int64_t avail, int percent, int W, int H, int bpp) {
     return out;
 }
 
-bool dockTarget(int baseX, int baseY, int guiX, int guiY, int borderW, int borderH, int& x, int& y) {
-    const int dx = baseX - guiX;
-    const int dy = baseY - guiY;
-    if (dx < 181 || dx > 219 || dy <= -40 || dy >= 0) return false;
-    x = guiX + 3 * borderW - 3 * borderH + 198;
-    y = guiY - borderH - 19;
-    return true;
-}
-
 }  // namespace canvas

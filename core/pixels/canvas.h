@@ -78,8 +78,4 @@ UndoSizing undoSizingFor(int64_t avail, int percent, int W, int H, int bpp);
 // kMaxCanvasPixels.
 size_t frameBytes(int W, int H, int bpp);
 
-// Docking: where the drawing window at (baseX, baseY) snaps beside the tool
-// window's client origin (guiX, guiY). False when it does not snap.
-bool dockTarget(int baseX, int baseY, int guiX, int guiY, int borderW, int borderH, int& x, int& y);
-
 }  // namespace canvas
