@@ -134,6 +134,45 @@ bool isStandard(FIBITMAP* bmp) {
     return bpp == 8 && !FreeImage_IsTransparent(bmp) && FreeImage_GetColorType(bmp) == FIC_MINISBLACK;
 }
 
+void setGreyPalette(FIBITMAP* bmp) {
+    RGBQUAD* palette = FreeImage_GetPalette(bmp);
+    for (int i = 0; i < 256; ++i) {
+        palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
+        palette[i].rgbReserved = 0;
+    }
+}
+
+// 0..1 as 0..255, rounded; what lies outside (and NaN) is clamped.
+BYTE floatToByte(double v) { return v > 0 ? (v < 1 ? static_cast<BYTE>(v * 255 + 0.5) : 255) : 0; }
+
+// Floating-point samples as a viewer shows them: grey as 8-bit grey, RGB as
+// 24 bits, RGBA as 32. FreeImage's own conversions stretch the darkest to the
+// lightest value, or tone-map by the picture's luminance (a red-to-blue
+// gradient came out magenta).
+FIBITMAP* floatToStandard(FIBITMAP* src) {
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(src);
+    const int channels = type == FIT_RGBAF ? 4 : type == FIT_RGBF ? 3 : 1;
+    const unsigned w = FreeImage_GetWidth(src), h = FreeImage_GetHeight(src);
+    FIBITMAP* out = FreeImage_Allocate(static_cast<int>(w), static_cast<int>(h), channels * 8);
+    if (!out) return nullptr;
+    if (channels == 1) setGreyPalette(out);
+    static const int grey[1] = {0};
+    static const int colour[4] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, FI_RGBA_ALPHA};
+    const int* place = channels == 1 ? grey : colour;
+    for (unsigned y = 0; y < h; ++y) {
+        const BYTE* in = FreeImage_GetScanLine(src, static_cast<int>(y));
+        BYTE* dst = FreeImage_GetScanLine(out, static_cast<int>(y));
+        for (std::size_t x = 0; x < w; ++x)
+            for (int k = 0; k < channels; ++k) {
+                const std::size_t i = x * channels + k;
+                const double v = type == FIT_DOUBLE ? reinterpret_cast<const double*>(in)[i]
+                                                    : reinterpret_cast<const float*>(in)[i];
+                dst[x * channels + place[k]] = floatToByte(v);
+            }
+    }
+    return out;
+}
+
 // Returns `src` when it is already standard, a new bitmap when it could be
 // converted, or null. Paletted pictures (and min-is-white greys, which a
 // raw copy would invert) go through the palette; transparency makes RGBA.
@@ -152,12 +191,11 @@ FIBITMAP* toStandard(FIBITMAP* src) {
             // The high byte; the standard-type conversion would stretch the
             // contrast between the darkest and lightest value.
             return FreeImage_ConvertTo8Bits(src);
+        case FIT_FLOAT:
+        case FIT_DOUBLE:
         case FIT_RGBF:
-            return FreeImage_ToneMapping(src, FITMO_DRAGO03);
-        case FIT_RGBAF: {
-            Bitmap rgb(FreeImage_ConvertToRGBF(src));
-            return rgb ? FreeImage_ToneMapping(rgb.get(), FITMO_DRAGO03) : nullptr;
-        }
+        case FIT_RGBAF:
+            return floatToStandard(src);
         default:
             return FreeImage_ConvertToStandardType(src, TRUE);
     }
@@ -185,13 +223,7 @@ void copyFromBitmap(FIBITMAP* bmp, unsigned char* out, int w, int h, int channel
 FIBITMAP* bitmapFromBuffer(const unsigned char* data, int w, int h, int channels) {
     FIBITMAP* bmp = FreeImage_Allocate(w, h, channels * 8);
     if (!bmp) return nullptr;
-    if (channels == 1) {
-        RGBQUAD* palette = FreeImage_GetPalette(bmp);
-        for (int i = 0; i < 256; ++i) {
-            palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
-            palette[i].rgbReserved = 0;
-        }
-    }
+    if (channels == 1) setGreyPalette(bmp);
     const std::size_t rowBytes = static_cast<std::size_t>(w) * channels;
     for (int y = 0; y < h; ++y) {
         const unsigned char* src = data + static_cast<std::size_t>(y) * rowBytes;
