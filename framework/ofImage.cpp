@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/ofAppRunner.h"
+#include "framework/ofBmpBitfields.h"
 #include "framework/ofImageGreyKey.h"
 #include "framework/ofImageGuards.h"
 #include "framework/ofUtils.h"
@@ -529,6 +530,9 @@ bool ofImage::loadImageIntoPixels(const std::string& fileName, ofPixels& pix) {
             return false;
         }
     }
+    // FreeImage refuses bit-field BMPs in the longer headers, which
+    // ImageMagick writes every picture with alpha in.
+    if (fif == FIF_BMP && bmpbits::isFileForThisReader(fileName)) return putBitfieldBmpIntoPixels(fileName, pix);
 
     TiffMessages messages("reading", fileName);
     // Refuse huge pictures from their header, before FreeImage decodes them.
@@ -568,6 +572,30 @@ bool ofImage::putKeyedGreyIntoPixels(FIBITMAP* bmp, const std::string& fileName,
     }
     freePixels(pix);
     pix = keyed;
+    return true;
+}
+
+bool ofImage::putBitfieldBmpIntoPixels(const std::string& fileName, ofPixels& pix) {
+    // Into a store of its own, so that a failure leaves `pix` as it was.
+    ofPixels decoded;
+    decoded.data = nullptr;
+    freePixels(decoded);
+    const std::string problem =
+        imageguard::checkFileAt(fileName, [&decoded](imageguard::ReadAt read, void* file, std::uint64_t size) {
+            bmpbits::Layout layout;
+            const std::string why = bmpbits::readLayout(read, file, size, OF_MAX_IMAGE_PIXELS, layout);
+            if (!why.empty()) return why;
+            if (!allocatePixels(decoded, layout.width, layout.height, layout.channels * 8))
+                return std::string("out of memory");
+            return bmpbits::readPixels(read, file, size, layout, decoded.data);
+        });
+    if (!problem.empty()) {
+        freePixels(decoded);
+        ofLog(OF_LOG_ERROR, "ofImage::loadImage - cannot load %s: %s", fileName.c_str(), problem.c_str());
+        return false;
+    }
+    freePixels(pix);
+    pix = decoded;
     return true;
 }
 

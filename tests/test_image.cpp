@@ -267,6 +267,7 @@ struct MagickCase {
     const char* file;
     const char* source;
     int type;
+    int alpha = -1;  // every pixel's alpha, when given
 };
 
 constexpr int MW = 64, MH = 48;
@@ -286,6 +287,12 @@ const MagickCase kMagickCases[] = {
     {"tif_48bit", "c48.tif", IM_COLOURS " -depth 16", 1},
     {"tif_64bit", "c64.tif", IM_COLOURS IM_ALPHA_RAMP " -depth 16", 2},
     {"png_16bit_grey", "g16.png", IM_COLOURS " -colorspace Gray -depth 16", 0},
+    // Bit fields in a 124-byte header, which FreeImage refuses. (ImageMagick
+    // reads fields of 4 bits and less by shifting them, 15 as 240 and an
+    // alpha bit as 128: tests/test_bmp_bitfields.cpp holds those.)
+    {"bmp_32bit_alpha_half", "a.bmp", IM_RED_BLUE " -alpha set -channel A -evaluate set 50%", 2, 128},
+    {"bmp_32bit_alpha_ramp", "ar.bmp", IM_COLOURS IM_ALPHA_RAMP, 2},
+    {"bmp_16bit_565", "c565.bmp", IM_COLOURS " -define bmp:subtype=RGB565", 1},
 };
 
 void PrintTo(const MagickCase& c, std::ostream* os) { *os << c.name; }
@@ -320,9 +327,12 @@ TEST_P(MatchImageMagick, LoadsAsImageMagickReadsIt) {
     RecordProperty("worst_difference", worst);
     EXPECT_LE(worst, 2);
     // Without alpha here, ImageMagick sees none either.
-    const unsigned char opaque = 255;
+    const unsigned char opaque = 255, alpha = static_cast<unsigned char>(c.alpha);
     const int alphaOff = c.type == OF_IMAGE_COLOR_ALPHA ? 0 : worstDifference(theirs + 3, 4, &opaque, 0, n, 1);
     EXPECT_EQ(alphaOff, 0) << "ImageMagick sees alpha";
+    if (c.alpha >= 0) {
+        EXPECT_LE(worstDifference(img.getPixels() + 3, 4, &alpha, 0, n, 1), 2) << "alpha is not " << c.alpha;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, MatchImageMagick, ::testing::ValuesIn(kMagickCases), caseName<MagickCase>);
