@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/ofAppRunner.h"
+#include "framework/ofBmpBitfields.h"
 #include "framework/ofImageGreyKey.h"
 #include "framework/ofImageGuards.h"
 #include "framework/ofUtils.h"
@@ -134,6 +135,45 @@ bool isStandard(FIBITMAP* bmp) {
     return bpp == 8 && !FreeImage_IsTransparent(bmp) && FreeImage_GetColorType(bmp) == FIC_MINISBLACK;
 }
 
+void setGreyPalette(FIBITMAP* bmp) {
+    RGBQUAD* palette = FreeImage_GetPalette(bmp);
+    for (int i = 0; i < 256; ++i) {
+        palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
+        palette[i].rgbReserved = 0;
+    }
+}
+
+// 0..1 as 0..255, rounded; what lies outside (and NaN) is clamped.
+BYTE floatToByte(double v) { return v > 0 ? (v < 1 ? static_cast<BYTE>(v * 255 + 0.5) : 255) : 0; }
+
+// Floating-point samples as a viewer shows them: grey as 8-bit grey, RGB as
+// 24 bits, RGBA as 32. FreeImage's own conversions stretch the darkest to the
+// lightest value, or tone-map by the picture's luminance (a red-to-blue
+// gradient came out magenta).
+FIBITMAP* floatToStandard(FIBITMAP* src) {
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(src);
+    const int channels = type == FIT_RGBAF ? 4 : type == FIT_RGBF ? 3 : 1;
+    const unsigned w = FreeImage_GetWidth(src), h = FreeImage_GetHeight(src);
+    FIBITMAP* out = FreeImage_Allocate(static_cast<int>(w), static_cast<int>(h), channels * 8);
+    if (!out) return nullptr;
+    if (channels == 1) setGreyPalette(out);
+    static const int grey[1] = {0};
+    static const int colour[4] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, FI_RGBA_ALPHA};
+    const int* place = channels == 1 ? grey : colour;
+    for (unsigned y = 0; y < h; ++y) {
+        const BYTE* in = FreeImage_GetScanLine(src, static_cast<int>(y));
+        BYTE* dst = FreeImage_GetScanLine(out, static_cast<int>(y));
+        for (std::size_t x = 0; x < w; ++x)
+            for (int k = 0; k < channels; ++k) {
+                const std::size_t i = x * channels + k;
+                const double v = type == FIT_DOUBLE ? reinterpret_cast<const double*>(in)[i]
+                                                    : reinterpret_cast<const float*>(in)[i];
+                dst[x * channels + place[k]] = floatToByte(v);
+            }
+    }
+    return out;
+}
+
 // Returns `src` when it is already standard, a new bitmap when it could be
 // converted, or null. Paletted pictures (and min-is-white greys, which a
 // raw copy would invert) go through the palette; transparency makes RGBA.
@@ -152,12 +192,11 @@ FIBITMAP* toStandard(FIBITMAP* src) {
             // The high byte; the standard-type conversion would stretch the
             // contrast between the darkest and lightest value.
             return FreeImage_ConvertTo8Bits(src);
+        case FIT_FLOAT:
+        case FIT_DOUBLE:
         case FIT_RGBF:
-            return FreeImage_ToneMapping(src, FITMO_DRAGO03);
-        case FIT_RGBAF: {
-            Bitmap rgb(FreeImage_ConvertToRGBF(src));
-            return rgb ? FreeImage_ToneMapping(rgb.get(), FITMO_DRAGO03) : nullptr;
-        }
+        case FIT_RGBAF:
+            return floatToStandard(src);
         default:
             return FreeImage_ConvertToStandardType(src, TRUE);
     }
@@ -185,13 +224,7 @@ void copyFromBitmap(FIBITMAP* bmp, unsigned char* out, int w, int h, int channel
 FIBITMAP* bitmapFromBuffer(const unsigned char* data, int w, int h, int channels) {
     FIBITMAP* bmp = FreeImage_Allocate(w, h, channels * 8);
     if (!bmp) return nullptr;
-    if (channels == 1) {
-        RGBQUAD* palette = FreeImage_GetPalette(bmp);
-        for (int i = 0; i < 256; ++i) {
-            palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
-            palette[i].rgbReserved = 0;
-        }
-    }
+    if (channels == 1) setGreyPalette(bmp);
     const std::size_t rowBytes = static_cast<std::size_t>(w) * channels;
     for (int y = 0; y < h; ++y) {
         const unsigned char* src = data + static_cast<std::size_t>(y) * rowBytes;
@@ -497,6 +530,9 @@ bool ofImage::loadImageIntoPixels(const std::string& fileName, ofPixels& pix) {
             return false;
         }
     }
+    // FreeImage refuses bit-field BMPs in the longer headers, which
+    // ImageMagick writes every picture with alpha in.
+    if (fif == FIF_BMP && bmpbits::isFileForThisReader(fileName)) return putBitfieldBmpIntoPixels(fileName, pix);
 
     TiffMessages messages("reading", fileName);
     // Refuse huge pictures from their header, before FreeImage decodes them.
@@ -536,6 +572,30 @@ bool ofImage::putKeyedGreyIntoPixels(FIBITMAP* bmp, const std::string& fileName,
     }
     freePixels(pix);
     pix = keyed;
+    return true;
+}
+
+bool ofImage::putBitfieldBmpIntoPixels(const std::string& fileName, ofPixels& pix) {
+    // Into a store of its own, so that a failure leaves `pix` as it was.
+    ofPixels decoded;
+    decoded.data = nullptr;
+    freePixels(decoded);
+    const std::string problem =
+        imageguard::checkFileAt(fileName, [&decoded](imageguard::ReadAt read, void* file, std::uint64_t size) {
+            bmpbits::Layout layout;
+            const std::string why = bmpbits::readLayout(read, file, size, OF_MAX_IMAGE_PIXELS, layout);
+            if (!why.empty()) return why;
+            if (!allocatePixels(decoded, layout.width, layout.height, layout.channels * 8))
+                return std::string("out of memory");
+            return bmpbits::readPixels(read, file, size, layout, decoded.data);
+        });
+    if (!problem.empty()) {
+        freePixels(decoded);
+        ofLog(OF_LOG_ERROR, "ofImage::loadImage - cannot load %s: %s", fileName.c_str(), problem.c_str());
+        return false;
+    }
+    freePixels(pix);
+    pix = decoded;
     return true;
 }
 

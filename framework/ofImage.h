@@ -54,7 +54,8 @@ public:
     void clear();
 
     // False, with the image unchanged, for anything that is not a picture
-    // FreeImage can read and convert to 8 bits a channel.
+    // FreeImage (or, for the BMPs it refuses, framework/ofBmpBitfields) can
+    // read and convert to 8 bits a channel.
     bool loadImage(std::string fileName);
     // The format comes from the extension. Writes a temporary file beside
     // the target and renames it over, so a failed save leaves an existing
@@ -105,6 +106,9 @@ protected:
     // A grey PNG with a transparent grey value: FreeImage's colours, the
     // alpha from the file's samples; false (pix unchanged) when it cannot.
     bool putKeyedGreyIntoPixels(FIBITMAP* bmp, const std::string& fileName, ofPixels& pix);
+    // A BMP of bit fields that FreeImage refuses, read by our own reader;
+    // false (pix unchanged, the reason in the log) when it cannot be.
+    bool putBitfieldBmpIntoPixels(const std::string& fileName, ofPixels& pix);
     bool changeTypeOfPixels(ofPixels& pix, int type);
     static bool hasJpegExtension(const std::string& fileName);
 

@@ -231,10 +231,8 @@ std::string pngProblem(ReadAt read, void* source, std::uint64_t fileSize) {
     return std::string();  // no IEND: left to the reader, which refuses it
 }
 
-namespace {
-
-// Runs `check` over the file at `path`, read at offsets.
-std::string checkFileAt(const std::string& path, std::string (*check)(ReadAt, void*, std::uint64_t)) {
+std::string checkFileAt(const std::string& path,
+                        const std::function<std::string(ReadAt, void*, std::uint64_t)>& check) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "the file cannot be read";
     struct stat st;
@@ -251,8 +249,6 @@ std::string checkFileAt(const std::string& path, std::string (*check)(ReadAt, vo
     std::fclose(f);
     return problem;
 }
-
-}  // namespace
 
 std::string pngFileProblem(const std::string& path) { return checkFileAt(path, pngProblem); }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace imageguard {
@@ -32,6 +33,11 @@ std::string pnmFileProblem(const std::string& path);
 using ReadAt = bool (*)(void* source, std::uint64_t offset, unsigned char* buffer, std::size_t n);
 std::string pngProblem(ReadAt read, void* source, std::uint64_t fileSize);
 std::string pngFileProblem(const std::string& path);
+
+// Runs `check` over the file at `path`, read at offsets, and returns what it
+// returns; a file that cannot be opened is a problem.
+std::string checkFileAt(const std::string& path,
+                        const std::function<std::string(ReadAt, void*, std::uint64_t)>& check);
 
 // Why the first picture of a GIF file (the one that loads) claims more than
 // `maxPixels`, or more than `bytes` (the whole file, or its first megabyte)

@@ -197,6 +197,8 @@ CONVERSIONS = [
     ("comment.jpg", ["-set", "comment", "bRGB 1 2 3"]),
     ("rgb.bmp", ["BMP3:"]),
     ("rgba.bmp", ["-alpha", "set", "BMP:"]),
+    ("rgb565.bmp", ["-define", "bmp:subtype=RGB565", "BMP:"]),
+    ("argb4444.bmp", ["-alpha", "set", "-define", "bmp:subtype=ARGB4444", "BMP:"]),
     ("palette.bmp", ["-colors", "16", "-type", "Palette", "BMP3:"]),
     ("rle.bmp", ["-colors", "16", "-type", "Palette", "-compress", "RLE", "BMP3:"]),
     ("mono.bmp", ["-monochrome", "BMP3:"]),
@@ -262,6 +264,20 @@ def converted_pictures(workdir):
     return out
 
 
+def bitfield_bmp(info_size, bits, compression, masks, width, height, pixels):
+    """A BMP of bit fields (compression 3, or 6 with alpha): the masks follow
+    the info header's first 40 bytes, inside a longer header or after it."""
+    row_bytes = (width * bits + 31) // 32 * 4
+    rows = b"".join(b"".join(struct.pack("<I" if bits == 32 else "<H", p) for p in pixels[y:y + width])
+                    .ljust(row_bytes, b"\0") for y in range(0, len(pixels), width))
+    info = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, bits, compression, len(rows), 2835, 2835, 0, 0)
+    count = 4 if info_size >= 56 or compression == 6 else 3
+    info += struct.pack("<%dI" % count, *masks[:count])
+    info = info.ljust(info_size, b"\0")
+    offset = 14 + len(info)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + rows
+
+
 def image_seeds():
     exts = image_extensions()
     pictures = dict(png_comment_seeds())
@@ -281,6 +297,13 @@ def image_seeds():
     pictures["top_down.bmp"] = bmp_header + bytes(range(12))
     tga = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 2, 2, 24, 0x20) + bytes(range(12))
     pictures["hand.tga"] = tga
+    # Bit-field BMPs that FreeImage refuses, read by the program's own reader.
+    argb = (0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+    pictures["v5_argb.bmp"] = bitfield_bmp(124, 32, 3, argb, 3, 2, [0x80FF0000, 0x4000FF00, 0xFF, 0xFF102030] * 2)
+    pictures["v4_565_top_down.bmp"] = bitfield_bmp(108, 16, 3, (0xF800, 0x7E0, 0x1F, 0), 3, -2,
+                                                   [0xF800, 0x400, 0x10, 0x7E0, 0, 0xFFFF])
+    pictures["alpha_bitfields.bmp"] = bitfield_bmp(40, 32, 6, (0xFF, 0xFF00, 0xFF0000, 0xFF000000), 2, 2,
+                                                   [0x80102030, 0xFF, 0xFF00, 0xFF0000])
     with tempfile.TemporaryDirectory() as tmp:
         pictures.update(converted_pictures(tmp))
 

@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -36,6 +37,24 @@ struct LoadCase {
 };
 
 int channelsOf(int type) { return type == 0 ? 1 : type == 1 ? 3 : 4; }
+
+// Loads `path` into `img`, without a texture, as a w x h picture of `type`.
+void loadAs(ofImage& img, const std::string& path, int type, int w, int h) {
+    img.setUseTexture(false);
+    ASSERT_TRUE(img.loadImage(path)) << path;
+    ASSERT_EQ(img.imageType, type);
+    ASSERT_EQ(img.width, w);
+    ASSERT_EQ(img.height, h);
+}
+
+// The largest difference in the first `channels` bytes of `n` pixels, which
+// lie `aStep` bytes apart in `a` and `bStep` apart in `b` (0: one pixel).
+int worstDifference(const unsigned char* a, int aStep, const unsigned char* b, int bStep, size_t n, int channels) {
+    int worst = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < channels; ++k) worst = std::max(worst, std::abs(a[i * aStep + k] - b[i * bStep + k]));
+    return worst;
+}
 
 template <typename Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
@@ -83,6 +102,40 @@ std::function<bool(const std::string&)> direct(FREE_IMAGE_FORMAT fif, int bpp) {
 
 std::function<bool(const std::string&)> wide(FREE_IMAGE_FORMAT fif, FREE_IMAGE_TYPE type) {
     return [=](const std::string& p) { return saveAndFree(makeWide(W, H, type), fif, p); };
+}
+
+// Float samples and the bytes they show as: in range, then out of it
+// (clamped), NaN as 0.
+const double kFloats[] = {0, 0.25, 0.5, 1, 0.2, 0.8, -0.5, 1.7, NAN, INFINITY, -INFINITY};
+const int kFloatBytes[] = {0, 64, 128, 255, 51, 204, 0, 255, 0, 255, 0};
+constexpr int kFloatCount = sizeof kFloats / sizeof kFloats[0];
+int floatIndex(int x, int y, int k) { return (x * 4 + y * W * 4 + k * 3) % kFloatCount; }
+
+std::function<bool(const std::string&)> floatFile(FREE_IMAGE_TYPE type) {
+    return [=](const std::string& p) {
+        const int channels = type == FIT_RGBAF ? 4 : type == FIT_RGBF ? 3 : 1;
+        FIBITMAP* b = FreeImage_AllocateT(type, W, H);
+        for (int y = 0; y < H; ++y) {
+            BYTE* row = FreeImage_GetScanLine(b, H - 1 - y);
+            for (int x = 0; x < W; ++x)
+                for (int k = 0; k < channels; ++k) {
+                    const double v = kFloats[floatIndex(x, y, k)];
+                    if (type == FIT_DOUBLE)
+                        reinterpret_cast<double*>(row)[x] = v;
+                    else
+                        reinterpret_cast<float*>(row)[x * channels + k] = static_cast<float>(v);
+                }
+        }
+        return saveAndFree(b, FIF_TIFF, p);
+    };
+}
+
+std::function<Rgba(int, int)> floatPixels(int channels) {
+    return [=](int x, int y) {
+        int c[4] = {0, 0, 0, 255};
+        for (int k = 0; k < channels; ++k) c[k] = kFloatBytes[floatIndex(x, y, k)];
+        return channels == 1 ? grey(c[0]) : Rgba{c[0], c[1], c[2], c[3]};
+    };
 }
 
 const LoadCase kLoadCases[] = {
@@ -154,26 +207,12 @@ const LoadCase kLoadCases[] = {
     {"jpeg_named_png", "jpeg.png",
      [](const std::string& p) { return saveAndFree(makeDirect(32, 32, 24, quadrant), FIF_JPEG, p, 95); }, 1, 32, 32,
      quadrant, 10, awayFromQuadrantBorders},
-    {"tif_float_grey", "f32.tif",
-     [](const std::string& p) {
-         FIBITMAP* b = FreeImage_AllocateT(FIT_FLOAT, W, H);
-         for (int y = 0; y < H; ++y) {
-             float* row = reinterpret_cast<float*>(FreeImage_GetScanLine(b, y));
-             for (int x = 0; x < W; ++x) row[x] = static_cast<float>(x + y * W) / (W * H);
-         }
-         return saveAndFree(b, FIF_TIFF, p);
-     },
-     0, W, H, nullptr, 0, nullptr},
-    {"tif_float_rgb", "f96.tif",
-     [](const std::string& p) {
-         FIBITMAP* b = FreeImage_AllocateT(FIT_RGBF, W, H);
-         for (int y = 0; y < H; ++y) {
-             FIRGBF* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(b, y));
-             for (int x = 0; x < W; ++x) row[x] = {0.2f * x, 0.3f * y, 0.5f};
-         }
-         return saveAndFree(b, FIF_TIFF, p);
-     },
-     1, W, H, nullptr, 0, nullptr},
+    // Floating-point samples: 0..1 as 0..255, not stretched to the picture's
+    // own range nor tone-mapped.
+    {"tif_float_grey", "f32.tif", floatFile(FIT_FLOAT), 0, W, H, floatPixels(1), 0, nullptr},
+    {"tif_double_grey", "f64.tif", floatFile(FIT_DOUBLE), 0, W, H, floatPixels(1), 0, nullptr},
+    {"tif_float_rgb", "f96.tif", floatFile(FIT_RGBF), 1, W, H, floatPixels(3), 0, nullptr},
+    {"tif_float_rgba", "f128.tif", floatFile(FIT_RGBAF), 2, W, H, floatPixels(4), 0, nullptr},
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -215,6 +254,88 @@ TEST_P(LoadFormats, LoadsWithTypeSizeAndPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, LoadFormats, ::testing::ValuesIn(kLoadCases), caseName<LoadCase>);
+
+// --- Pictures as ImageMagick writes and reads them --------------------------
+
+namespace {
+
+// A picture ImageMagick's convert writes from `source` (its arguments before
+// the output name) and what it should load as. ImageMagick's own reading of
+// the file is the reference: every channel within 2 levels.
+struct MagickCase {
+    const char* name;
+    const char* file;
+    const char* source;
+    int type;
+    int alpha = -1;  // every pixel's alpha, when given
+};
+
+constexpr int MW = 64, MH = 48;
+#define IM_RED_BLUE "-size 64x48 gradient:red-blue"
+#define IM_COLOURS "-size 64x48 gradient:#d02030-#20a0f0"
+// Alpha from 0 at the left to opaque at the right.
+#define IM_ALPHA_RAMP " -alpha set -channel A -fx 'i/(w-1)' +channel"
+#define IM_FLOATS " -depth 32 -define quantum:format=floating-point"
+
+const MagickCase kMagickCases[] = {
+    {"tif_float_rgb", "f.tif", IM_RED_BLUE IM_FLOATS, 1},
+    {"tif_float_rgba", "fa.tif", IM_COLOURS IM_ALPHA_RAMP IM_FLOATS, 2},
+    {"tif_float_grey", "fg.tif", IM_COLOURS " -colorspace Gray" IM_FLOATS, 0},
+    {"tif_double_grey", "fd.tif", IM_COLOURS " -colorspace Gray -depth 64 -define quantum:format=floating-point",
+     0},
+    {"tif_half_float_rgb", "fh.tif", IM_COLOURS " -depth 16 -define quantum:format=floating-point", 1},
+    {"tif_48bit", "c48.tif", IM_COLOURS " -depth 16", 1},
+    {"tif_64bit", "c64.tif", IM_COLOURS IM_ALPHA_RAMP " -depth 16", 2},
+    {"png_16bit_grey", "g16.png", IM_COLOURS " -colorspace Gray -depth 16", 0},
+    // Bit fields in a 124-byte header, which FreeImage refuses. (ImageMagick
+    // reads fields of 4 bits and less by shifting them, 15 as 240 and an
+    // alpha bit as 128: tests/test_bmp_bitfields.cpp holds those.)
+    {"bmp_32bit_alpha_half", "a.bmp", IM_RED_BLUE " -alpha set -channel A -evaluate set 50%", 2, 128},
+    {"bmp_32bit_alpha_ramp", "ar.bmp", IM_COLOURS IM_ALPHA_RAMP, 2},
+    {"bmp_16bit_565", "c565.bmp", IM_COLOURS " -define bmp:subtype=RGB565", 1},
+};
+
+void PrintTo(const MagickCase& c, std::ostream* os) { *os << c.name; }
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+class MatchImageMagick : public ::testing::TestWithParam<MagickCase> {};
+
+}  // namespace
+
+TEST_P(MatchImageMagick, LoadsAsImageMagickReadsIt) {
+    const MagickCase& c = GetParam();
+    ASSERT_EQ(run("convert -version >/dev/null 2>&1"), 0) << "ImageMagick's convert is not installed";
+    TempDir tmp;
+    ASSERT_TRUE(tmp.ok());
+    const std::string path = tmp.path(c.file), reference = tmp.path("reference.rgba");
+    // Its TIFF writer reports an unknown tag for floating-point samples and
+    // fails, but the file it leaves is whole: its own reading is checked.
+    run("convert " + std::string(c.source) + " " + quoted(path) + " 2>/dev/null");
+    ASSERT_EQ(run("convert " + quoted(path) + " -depth 8 " + quoted("rgba:" + reference)), 0)
+        << "ImageMagick did not write or cannot read " << c.file;
+    const std::string magick = readBytes(reference);
+    ASSERT_EQ(magick.size(), size_t(MW) * MH * 4);
+
+    ofImage img;
+    ASSERT_NO_FATAL_FAILURE(loadAs(img, path, c.type, MW, MH));
+    const unsigned char* theirs = reinterpret_cast<const unsigned char*>(magick.data());
+    const size_t n = size_t(MW) * MH;
+    const int channels = channelsOf(c.type);
+    const int worst = worstDifference(img.getPixels(), channels, theirs, 4, n, channels);
+    RecordProperty("worst_difference", worst);
+    EXPECT_LE(worst, 2);
+    // Without alpha here, ImageMagick sees none either.
+    const unsigned char opaque = 255, alpha = static_cast<unsigned char>(c.alpha);
+    const int alphaOff = c.type == OF_IMAGE_COLOR_ALPHA ? 0 : worstDifference(theirs + 3, 4, &opaque, 0, n, 1);
+    EXPECT_EQ(alphaOff, 0) << "ImageMagick sees alpha";
+    if (c.alpha >= 0) {
+        EXPECT_LE(worstDifference(img.getPixels() + 3, 4, &alpha, 0, n, 1), 2) << "alpha is not " << c.alpha;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, MatchImageMagick, ::testing::ValuesIn(kMagickCases), caseName<MagickCase>);
 
 // --- Files that are not pictures --------------------------------------------
 
@@ -380,17 +501,10 @@ TEST_P(SaveRoundTrip, KeepsPixelsAndLeavesTheBufferAlone) {
     EXPECT_EQ(listDir(tmp.root()).size(), 1u) << "temporary file left behind";
 
     ofImage back;
-    back.setUseTexture(false);
-    ASSERT_TRUE(back.loadImage(path));
-    ASSERT_EQ(back.imageType, c.loadsAs);
-    ASSERT_EQ(back.width, w);
-    ASSERT_EQ(back.height, h);
+    ASSERT_NO_FATAL_FAILURE(loadAs(back, path, c.loadsAs, w, h));
     const int backChannels = channelsOf(c.loadsAs);
-    int worst = 0;
-    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
-        for (int k = 0; k < backChannels; ++k)
-            worst = std::max(worst, std::abs(int(back.getPixels()[i * backChannels + k]) - int(px[i * channels + k])));
-    EXPECT_LE(worst, c.tolerance);
+    EXPECT_LE(worstDifference(back.getPixels(), backChannels, px.data(), channels, size_t(w) * h, backChannels),
+              c.tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveRoundTrip, ::testing::ValuesIn(kRoundTrips), caseName<RoundTrip>);

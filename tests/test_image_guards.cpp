@@ -1,7 +1,8 @@
 // The checks made before FreeImage decodes a TGA, PNM, PNG, GIF, WebP,
-// Photoshop, BMP, PCX or Sun Raster file: sound files load with their
-// pixels, files that cannot hold what their header or chunks claim, or that
-// the reader cannot handle, fail cleanly and say why.
+// Photoshop, BMP, PCX or Sun Raster file (and the BMPs read without it):
+// sound files load with their pixels, files that cannot hold what their
+// header or chunks claim, or that the reader cannot handle, fail cleanly and
+// say why.
 
 #include <FreeImage.h>
 
@@ -13,6 +14,7 @@
 
 #include "framework/ofImage.h"
 #include "framework/ofImageGuards.h"
+#include "tests/bmp_fixtures.h"
 #include "tests/image_fixtures.h"
 
 using namespace imgtest;
@@ -729,6 +731,48 @@ TEST(BmpGuard, UncompressedRowsTheFileCannotHoldAreRefused) {
              "37 x 5 pixels need 197 bytes, the file holds 0"},
         },
         ".bmp");
+}
+
+// Bit-field BMPs that FreeImage refuses (a header longer than 40 bytes, or
+// alpha bit fields) load through our own reader with their alpha; damaged
+// ones are refused by the guard or the reader, with the reason, and leave
+// the picture as it was.
+TEST(BmpGuard, BitfieldPicturesFreeImageRefusesLoadDamagedOnesAreRefused) {
+    auto bmp = [](std::uint32_t infoSize, std::uint32_t compression, std::uint32_t greenMask) {
+        bmptest::BitfieldBmp b;
+        b.infoSize = infoSize;
+        b.compression = compression;
+        b.masks[1] = greenMask;
+        b.width = 3;
+        b.height = 2;
+        // The top row (last in the file) starts with R 0x10, G 0x20, B 0x30, A 0x80.
+        b.pixels = {0xff000000, 0xff000000, 0xff000000, 0x80102030, 0x80102030, 0x80102030};
+        return bmptest::bitfieldBmp(b);
+    };
+    const std::string v5 = bmp(124, 3, 0xff00);
+    std::string startsInside = v5;
+    startsInside[10] = 100;
+    expectLoadsOrRefused(
+        {
+            {"v5_bitfields", v5, 3, 2, Bytes{0x10, 0x20, 0x30}, ""},
+            {"v4_bitfields", bmp(108, 3, 0xff00), 3, 2, Bytes{0x10, 0x20, 0x30}, ""},
+            {"40_byte_alpha_bitfields", bmp(40, 6, 0xff00), 3, 2, Bytes{0x10, 0x20, 0x30}, ""},
+            {"v5_one_pixel_byte_short", v5.substr(0, v5.size() - 1), 0, 0, Bytes{},
+             "3 x 2 pixels need 24 bytes, the file holds 23"},
+            {"v5_zero_green_mask", bmp(124, 3, 0), 0, 0, Bytes{}, "a zero colour mask"},
+            {"v5_green_mask_over_red", bmp(124, 3, 0xffff00), 0, 0, Bytes{}, "masks that overlap"},
+            {"v5_pixels_inside_the_headers", startsInside, 0, 0, Bytes{}, "the pixels start inside the headers"},
+        },
+        ".bmp");
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(writeBytes(dir.path("alpha.bmp"), v5));
+    ofImage img;
+    bool ok = false;
+    loadOverOnePixel(img, dir.path("alpha.bmp"), ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(img.imageType, OF_IMAGE_COLOR_ALPHA);
+    EXPECT_EQ(Bytes(img.getPixels(), img.getPixels() + 4), (Bytes{0x10, 0x20, 0x30, 0x80}));
 }
 
 // PCX files: a row length too short for the picture's width is refused

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Files the real program reads and that are not what they should be, or more
 # than they need be: a TIFF as ImageMagick writes it opens through the Open
-# dialog with no error box and its name in the title; a text file named .png
+# dialog with no error box and its name in the title; a 32-bit floating-point
+# TIFF and a BMP with alpha in a 124-byte header open and are saved with the
+# colours and alpha ImageMagick reads in them; a text file named .png
 # and 10000 x 10000 pictures in the gradient and brush libraries are listed
 # and clicked with no assertion, and the program's peak resident memory stays
 # within 60 MB of the same session with clean library folders.
 source "$(dirname "$0")/lib.sh" "$@"
 command -v xdotool >/dev/null || fail "xdotool is not installed"
 command -v python3 >/dev/null || fail "python3 is not installed"
+command -v convert >/dev/null || fail "ImageMagick's convert is not installed"
 xvfb_start
 RUN="$WORK_DIR/run"
 
@@ -27,12 +30,42 @@ with open(path, "wb") as f:
             + chunk(b"IDAT", idat) + chunk(b"IEND", b""))
 PY
 }
+# The largest difference of a channel between two pictures as ImageMagick
+# reads them, 8 bits a channel with alpha.
+worst_difference() {
+  convert "$1" -depth 8 "rgba:$WORK_DIR/one.rgba" && convert "$2" -depth 8 "rgba:$WORK_DIR/two.rgba" ||
+    fail "ImageMagick cannot read $1 or $2"
+  python3 - "$WORK_DIR/one.rgba" "$WORK_DIR/two.rgba" <<'PY'
+import sys
+one, two = (open(path, "rb").read() for path in sys.argv[1:3])
+print(max(abs(a - b) for a, b in zip(one, two)) if len(one) == len(two) and one else 256)
+PY
+}
+# Opens NAME from the run folder, waits for the title to give SIZE, saves it
+# as a PNG and compares that with the file.
+open_and_save() {
+  local name="$1" size="$2" worst
+  open_picture "$RUN/$name"
+  wait_title "^$name \\| $size \\| "
+  save_as_new "$WORK_DIR/$name.png"
+  worst="$(worst_difference "$WORK_DIR/$name.png" "$RUN/$name")"
+  [ "$worst" -le 2 ] || fail "$name was saved $worst levels off what ImageMagick reads in it"
+  echo "$name opened as $size and was saved within $worst levels of what ImageMagick reads in it"
+}
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$WYRLE_PID/status"; }
 error_boxes() { "$XWIN" list | grep -ciE '"[^"]*error[^"]*"$'; }
 
 # --- A TIFF through the Open dialog.
 mkdir -p "$RUN"
 cp "$SOURCE_DIR/tests/data/pictures/written-by-imagemagick.tif" "$RUN/picture.tif"
+# A red-to-blue gradient as floating-point samples (ImageMagick's TIFF writer
+# fails on a tag it cannot set for them, but writes the file) and, with half
+# alpha, as bit fields in a BMP header FreeImage refuses.
+red_blue=(-size 64x48 gradient:red-blue)
+convert "${red_blue[@]}" -depth 32 -define quantum:format=floating-point "$RUN/float.tif" 2>/dev/null
+[ -s "$RUN/float.tif" ] || fail "ImageMagick wrote no floating-point TIFF"
+convert "${red_blue[@]}" -alpha set -channel A -evaluate set 50% "BMP:$RUN/alpha.bmp" ||
+  fail "ImageMagick wrote no BMP"
 wyrle_start_windows
 wait_title '^wyrleArtwork.png '
 open_picture "$RUN/picture.tif"
@@ -42,6 +75,8 @@ wait_title '^picture.tif \| 6x4 pixels '
 "$XWIN" ping "$tool_id" 10000 >/dev/null || fail "the tool window did not answer after the open"
 settled_shot "$WORK_DIR/opened.png"
 [ "$(error_boxes)" = 0 ] || fail "opening the TIFF showed an error box: $("$XWIN" list | grep -i error)"
+open_and_save float.tif "64x48 pixels"
+open_and_save alpha.bmp "64x48 pixels with Alpha"
 quit_from_menu "$tool_id"
 # Written once the program has ended (standard output is a file).
 grep -q "unknown tag" "$WORK_DIR/out.txt" || fail "the TIFF reader's messages are not in the log"
