@@ -1,6 +1,7 @@
 // The drawing window's keys and buttons: the key commands, the start and end
 // of strokes and pans, and the cursor shapes. Everything runs on the render
-// thread, between frames; a key waits in `key` for the next frame step.
+// thread, between frames; a key waits in `key` for the next frame step, and
+// one pressed while a stroke fades out waits for the stroke's end.
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -57,7 +58,38 @@ bool wyrleApp::GetLMB() { return host->leftButtonDown(); }
 
 void wyrleApp::keyPressed(int k) {
     modifiers = KeyGlutGetModifiers;
+    if (requests::workState() == kWorkIdle) {
+        keyCommand(k);
+        return;
+    }
+    // Painters undo or change tools right after a stroke: during its fade
+    // the key waits for the end instead of being lost.
+    if (strokeFadingOut()) {
+        keyAfterFade = k;
+        keyAfterFadeModifiers = modifiers;
+    }
+}
+
+bool wyrleApp::strokeFadingOut() const {
+    const bool released = (strokeState == 2 && strokeEndPending) || (strokeState == 1 && releasedBeforeStart);
+    // Render paints, and so fades, a stroke only with the cursor shown and
+    // no pan; a capture keeps its strokes to itself.
+    return released && requests::workState() == kWorkStroke && f_showCursor.load() && !bPan.load() &&
+           f_newBrushPreset.load() == 0;
+}
+
+void wyrleApp::runKeyAfterFade() {
+    if (keyAfterFade == 0 || strokeFadingOut()) return;
+    const int k = keyAfterFade;
+    keyAfterFade = 0;
+    // A new press, a pan or a request came first: dropped as it would
+    // have been then.
     if (requests::workState() != kWorkIdle) return;
+    modifiers = keyAfterFadeModifiers;
+    keyCommand(k);
+}
+
+void wyrleApp::keyCommand(int k) {
     const bool ctrl = modifiers == xinput::kCtrl;
     const bool ctrlShift = modifiers == (xinput::kCtrl | xinput::kShift);
     switch (k) {
@@ -170,6 +202,7 @@ void wyrleApp::keyReleased(int k) {
         // Tapped between two frames: the press still waits for the frame
         // step, and must not start a pan after the bar is already up.
         if (key == ' ') key = 0;
+        if (keyAfterFade == ' ') keyAfterFade = 0;
         bPan = false;
         f_showCursor = true;
         host->setCursor(kCursorNormal);

@@ -188,7 +188,7 @@ void wyrleApp::clearRequestFlags() {
 
 void wyrleApp::update() {
     // A request taken in this step changes what the frame shows.
-    const bool requested = requestsWaiting();
+    const bool requested = requestsWaiting() || keyAfterFade != 0;
     ++frameSteps;
     frameStep();
     if (!frameNeedsDrawing(requested)) return;
@@ -274,6 +274,8 @@ void wyrleApp::frameStep() {
     // A release outside the drawing window still ends the stroke.
     if (!leftButtonNow && leftButtonBefore && strokeState == 2) mouseReleased(0, 0, 0);
 
+    // A key that waited for a stroke's end came before the one in the slot.
+    runKeyAfterFade();
     if (key != 0) {
         const unsigned char k = key;
         key = 0;

@@ -176,6 +176,13 @@ public:
     // is minimised (hidden) and passes its visibility on to stateFunc.
     static void windowStatusFunc(int status);
     virtual bool GetLMB();
+    // What a key does; keyPressed runs it only while the slot is idle.
+    void keyCommand(int key);
+    // The slot is busy only with a stroke whose button is up and that its
+    // fade ends by itself: no pan, capture or dialog holds it.
+    bool strokeFadingOut() const;
+    // A key pressed during that fade, once the stroke has ended.
+    void runKeyAfterFade();
     // [ and ]: the brush (f_PartNum) or the eraser one step smaller or larger.
     void toolSize(bool larger);
     static unsigned char key;
@@ -319,6 +326,11 @@ public:
     // The left button's press was taken as a stroke (not a pan): its release
     // stores the stroke for undo, whatever the other buttons did meanwhile.
     bool leftStroke = false;
+    // The last key pressed while a stroke faded out (0: none), with its
+    // modifiers: it runs in the first frame step after the stroke ended,
+    // when its undo push is in the ring. Render thread only.
+    int keyAfterFade = 0;
+    int keyAfterFadeModifiers = 0;
 
     // ---- Colour pipeline ----
     int* pixelMap = nullptr;  // canvasWidth x canvasHeight, all 0 between frames

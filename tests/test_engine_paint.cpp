@@ -149,6 +149,200 @@ TEST_F(PaintEngine, KeysWaitForTheFrameStepAndReleasesActAtOnce) {
     EXPECT_TRUE(f_showCursor.load());
 }
 
+// Painters undo or change tools right after a stroke, while its tail still
+// fades out: such a key runs once the stroke has ended (the last one, if
+// several); keys while the button is held, or while something else keeps the
+// engine busy, are still ignored.
+TEST_F(PaintEngine, AKeyPressedWhileAStrokeFadesOutRunsOnceItHasEnded) {
+    const int ctrl = xinput::kCtrl;
+    const auto light = [this] {
+        long sum = 0;
+        for (unsigned char c : front()) sum += c;
+        return sum;
+    };
+    // Press, drag, release: the stroke fades out over the next frames.
+    const auto fadingStroke = [this] {
+        press(0, 300, 300);
+        for (int i = 1; i <= 15; ++i) moveTo(300.0f + 20 * i, 300.0f + 8 * i);
+        release(0, 600, 420);
+        frame();
+        ASSERT_NE(engine->strokeState, 0) << "the stroke no longer fades: the case is not shown";
+    };
+    // The stroke is on the canvas and one state on in the ring.
+    const auto strokeStored = [this](const std::vector<unsigned char>& before, int pos) {
+        EXPECT_NE(front(), before);
+        EXPECT_EQ(engine->undoPos, undo::stepOn(pos, engine->undoBufferCount - 1));
+    };
+    struct Case {
+        const char* what;
+        // Runs the stroke and the keys: true when they must be ignored,
+        // false when a key waits for the stroke's end.
+        std::function<bool()> input;
+        // After the stroke, when the key ran: `before` is the canvas before it.
+        std::function<void(const std::vector<unsigned char>& before, int pos)> check;
+    };
+    const Case cases[] = {
+        {"Ctrl+Z takes the whole stroke away and nothing else",
+         [&] {
+             fadingStroke();
+             key(26, ctrl);
+             return false;
+         },
+         [&](const std::vector<unsigned char>& before, int pos) {
+             EXPECT_EQ(front(), before);
+             EXPECT_EQ(engine->undoPos, pos);
+             // Redo brings the stroke back.
+             f_workState = kWorkRedo;
+             frame();
+             strokeStored(before, pos);
+         }},
+        {"E chooses the eraser through the tool window, and the next stroke erases",
+         [&] {
+             fadingStroke();
+             key('e');
+             return false;
+         },
+         [&](const std::vector<unsigned char>&, int) {
+             EXPECT_EQ(joined(host.calls), "EraserClick");
+             EXPECT_TRUE(f_eraserz.load() && !f_painterz.load());
+             const long painted = light();
+             stroke(300, 300, 600, 420, 15);
+             EXPECT_LT(light(), painted);
+         }},
+        {"E after a click between two frames, before its stroke has started",
+         [&] {
+             press(0, 300, 300);
+             release(0, 300, 300);
+             key('e');
+             return false;
+         },
+         [&](const std::vector<unsigned char>&, int) { EXPECT_EQ(joined(host.calls), "EraserClick"); }},
+        {"F1 from the special-key callback",
+         [&] {
+             fadingStroke();
+             wyrleApp::KeyGlutGetModifiers = 0;
+             engine->keyPressed(257);
+             return false;
+         },
+         [&](const std::vector<unsigned char>&, int) { EXPECT_EQ(joined(host.calls), "HelpSelected"); }},
+        {"of two keys in two frames only the last runs",
+         [&] {
+             fadingStroke();
+             key('e');
+             key('q');
+             return false;
+         },
+         [&](const std::vector<unsigned char>&, int) {
+             EXPECT_EQ(joined(host.calls), "BrushClick");
+             EXPECT_TRUE(f_painterz.load() && !f_eraserz.load());
+         }},
+        {"a later key drops a waiting Ctrl+Z",
+         [&] {
+             fadingStroke();
+             key(26, ctrl);
+             key('e');
+             return false;
+         },
+         [&](const std::vector<unsigned char>& before, int pos) {
+             EXPECT_EQ(joined(host.calls), "EraserClick");
+             strokeStored(before, pos);
+         }},
+        {"a space bar tapped during the fade starts no pan after it",
+         [&] {
+             fadingStroke();
+             key(' ');
+             engine->keyReleased(' ');
+             return false;
+         },
+         [&](const std::vector<unsigned char>&, int) {
+             EXPECT_FALSE(bPanSet());
+             EXPECT_TRUE(f_showCursor.load());
+         }},
+        {"a key while the button is held is ignored",
+         [&] {
+             press(0, 300, 300);
+             for (int i = 1; i <= 15; ++i) moveTo(300.0f + 20 * i, 300.0f + 8 * i);
+             key(26, ctrl);
+             key('e');
+             release(0, 600, 420);
+             return true;
+         },
+         nullptr},
+        {"a key while another code waits in the slot is ignored",
+         [&] {
+             fadingStroke();
+             f_workState = kWorkRedo;  // the tool window's Redo
+             key('e');
+             return true;
+         },
+         nullptr},
+        {"a key while a dialog holds the brush is ignored",
+         [&] {
+             fadingStroke();
+             f_showCursor = false;  // the tool window's New...
+             key('e');
+             frames(3);
+             f_showCursor = true;  // ...closed
+             return true;
+         },
+         nullptr},
+        {"a key waiting when a new stroke starts is dropped",
+         [&] {
+             fadingStroke();
+             key('e');
+             press(0, 200, 200);
+             frame();
+             moveTo(250, 220);
+             release(0, 250, 220);
+             return true;
+         },
+         nullptr},
+        // Last: the capture runs on after the loop.
+        {"a key during a stroke in a brush-preset capture is ignored",
+         [&] {
+             startCaptureWithASample();
+             fadingStroke();
+             key('e');
+             return true;
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f_painterz = true;
+        f_eraserz = false;
+        f_fadez = 10;
+        // A stroke already in the ring, so an undo that goes too far shows.
+        stroke(150, 450, 400, 550, 10);
+        const std::vector<unsigned char> before = front();
+        const int pos = engine->undoPos;
+        host.calls.clear();
+        const bool ignored = c.input();
+        if (HasFatalFailure()) return;
+        if (!ignored) {
+            // Nothing has run yet.
+            EXPECT_EQ(joined(host.calls), "");
+            EXPECT_FALSE(f_eraserz.load());
+        }
+        settle();
+        frames(3);
+        if (ignored) {
+            // Neither E nor Ctrl+Z ran: the brush painted on.
+            EXPECT_EQ(joined(host.calls), "");
+            EXPECT_TRUE(f_painterz.load());
+            EXPECT_NE(front(), before);
+        } else {
+            c.check(before, pos);
+        }
+        EXPECT_EQ(f_workState.load(), 0);
+        EXPECT_EQ(engine->keyAfterFade, 0);
+    }
+    f_newBrushPreset = 3;
+    frame();
+    f_painterz = true;
+    f_eraserz = false;
+}
+
 TEST_F(PaintEngine, ToolSizeKeysStepTheBrushOrTheEraser) {
     struct Case {
         bool brush;

@@ -29,7 +29,7 @@
 #   steady_value SECONDS COMMAND...
 #       COMMAND's output once it stayed the same for SECONDS
 #   button_on X Y         the tool window's button at that screen point is lit
-#   engine_ready          the engine takes keys again (a stroke has faded out)
+#   engine_ready          the engine runs keys at once again (a stroke has faded out)
 # Helpers that look for something return a status, and their callers stop on
 # it; a fail inside $(...) still ends the test, with its message on stderr.
 #
@@ -371,10 +371,10 @@ tool_lit() {
   button_on $((tx + x)) $((ty + 245))
 }
 # Waits until the engine takes commands again. While a stroke fades out the
-# drawing window ignores keys and the tool window's commands, and the fade
-# goes on after the screen looks still. "e" chooses the eraser, which lights
-# its button (pressed again until it does), and "q" the brush again; the
-# canvas is not touched.
+# tool window's commands are ignored and a key in the drawing window waits
+# for its end, and the fade goes on after the screen looks still. "e" chooses
+# the eraser, which lights its button once the stroke has ended (pressed
+# again until it does), and "q" the brush again; the canvas is not touched.
 engine_ready() {
   # A window manager gave it the focus at the stroke: asked only if not.
   has_focus "$draw_id" || focus_window "$draw_id"
