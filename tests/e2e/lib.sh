@@ -30,6 +30,8 @@
 #       COMMAND's output once it stayed the same for SECONDS
 #   button_on X Y         the tool window's button at that screen point is lit
 #   engine_ready          the engine runs keys at once again (a stroke has faded out)
+#   park_pointer          the pointer right of the canvas and below it, where
+#                         the brush cursor stays off the canvas
 # Helpers that look for something return a status, and their callers stop on
 # it; a fail inside $(...) still ends the test, with its message on stderr.
 #
@@ -370,6 +372,10 @@ tool_lit() {
   read -r _ tx ty _ <<<"$(window_line "$tool_id")"
   button_on $((tx + x)) $((ty + 245))
 }
+# The pointer right of and below the default canvas in the drawing window
+# (client origin dx, dy), where the brush cursor and the eraser ring stay off it.
+park_pointer() { xdotool mousemove $((dx + 940)) $((dy + 665)); }
+
 # Waits until the engine takes commands again. While a stroke fades out the
 # tool window's commands are ignored and a key in the drawing window waits
 # for its end, and the fade goes on after the screen looks still. "e" chooses

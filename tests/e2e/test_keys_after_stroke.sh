@@ -11,11 +11,9 @@ wyrle_start_windows
 focus_window "$draw_id"
 
 # The inside of the 800 x 600 canvas at (80, 41) in the window. Its shots
-# are taken with the pointer parked right of it and below, where the brush
-# cursor and the eraser ring stay off it, not with the space bar held: no
-# other key may take the place of the key under test.
+# are taken with the pointer parked, not with the space bar held: no other
+# key may take the place of the key under test.
 CANVAS="796x596+$((dx + 82))+$((dy + 43))"
-park_pointer() { xdotool mousemove $((dx + 940)) $((dy + 665)); }
 # How light the canvas is: the mean of its grey levels, in millionths.
 lightness() { convert "$1" -colorspace gray -format '%[fx:int(1000000*mean)]' info:; }
 # A drag in the drawing window whose key follows the release by 30 ms; with
