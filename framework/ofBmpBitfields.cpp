@@ -1,6 +1,7 @@
 #include "framework/ofBmpBitfields.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace bmpbits {
@@ -10,7 +11,8 @@ namespace {
 constexpr std::uint64_t kFileHeader = 14, kCoreInfo = 40;
 // Keeps every byte count below overflow, whatever limit the caller asks.
 constexpr std::uint64_t kMostPixels = std::uint64_t(1) << 32;
-constexpr std::uint32_t kBitfields = 3, kAlphaBitfields = 6;
+constexpr std::uint64_t kOs2Info = 64;
+constexpr std::uint32_t kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6;
 
 std::uint32_t le32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
@@ -31,6 +33,56 @@ int lowestBit(std::uint32_t mask) {
 
 std::string n(std::uint64_t v) { return std::to_string(v); }
 
+// Why the width and height in the info header (`head` from the file's
+// start) give no picture or more than `maxPixels` (2^32 at the most); empty,
+// with the columns and rows, when they do not.
+std::string sizeProblem(const unsigned char* head, std::uint64_t maxPixels, std::uint64_t& columns,
+                        std::uint64_t& rows) {
+    const std::int64_t w = static_cast<std::int32_t>(le32(head + 18));
+    const std::int64_t h = static_cast<std::int32_t>(le32(head + 22));  // negative: rows top first
+    rows = static_cast<std::uint64_t>(h < 0 ? -h : h);
+    if (w <= 0 || rows == 0 || rows > 0x7fffffff)
+        return "the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+    columns = static_cast<std::uint64_t>(w);
+    const std::uint64_t most = std::min(maxPixels, kMostPixels);
+    if (columns * rows > most) return n(columns) + " x " + n(rows) + " pixels are more than " + n(most);
+    return std::string();
+}
+
+bool fileIs(const std::string& path, bool (*test)(imageguard::ReadAt, void*, std::uint64_t)) {
+    bool is = false;
+    imageguard::checkFileAt(path, [&is, test](imageguard::ReadAt read, void* file, std::uint64_t size) {
+        is = test(read, file, size);
+        return std::string();
+    });
+    return is;
+}
+
+// FreeImage's RLE8 reader refuses an end of line after the last row, which
+// ImageMagick writes before the end of the picture: it becomes that end.
+// Returns how many bytes the codes take up to that end (all when none).
+std::uint64_t endAtTheLastRow(unsigned char* p, std::uint64_t size, int bits, std::uint64_t rows) {
+    std::uint64_t row = 0, i = 0;
+    while (i + 2 <= size) {
+        if (p[i] != 0) {  // a run of one index
+            i += 2;
+        } else if (p[i + 1] == 0) {  // end of line
+            if (++row == rows) p[i + 1] = 1;
+            i += 2;
+            if (row == rows) return i;
+        } else if (p[i + 1] == 1) {  // end of the picture
+            return i + 2;
+        } else if (p[i + 1] == 2) {  // a jump right and up
+            if (i + 4 <= size) row += p[i + 3];
+            i += 4;
+        } else {  // indices as they stand, padded to an even count of bytes
+            const std::uint64_t bytes = bits == 8 ? p[i + 1] : (p[i + 1] + 1u) / 2;
+            i += 2 + (bytes + 1) / 2 * 2;
+        }
+    }
+    return size;
+}
+
 }  // namespace
 
 bool isForThisReader(imageguard::ReadAt read, void* source, std::uint64_t fileSize) {
@@ -42,14 +94,7 @@ bool isForThisReader(imageguard::ReadAt read, void* source, std::uint64_t fileSi
     return compression == kAlphaBitfields || (compression == kBitfields && infoSize > kCoreInfo);
 }
 
-bool isFileForThisReader(const std::string& path) {
-    bool ours = false;
-    imageguard::checkFileAt(path, [&ours](imageguard::ReadAt read, void* file, std::uint64_t size) {
-        ours = isForThisReader(read, file, size);
-        return std::string();
-    });
-    return ours;
-}
+bool isFileForThisReader(const std::string& path) { return fileIs(path, isForThisReader); }
 
 std::string readLayout(imageguard::ReadAt read, void* source, std::uint64_t fileSize, std::uint64_t maxPixels,
                        Layout& out) {
@@ -87,20 +132,15 @@ std::string readLayout(imageguard::ReadAt read, void* source, std::uint64_t file
             if (m & l.masks[j]) return "masks that overlap";
     }
 
-    const std::int64_t w = static_cast<std::int32_t>(le32(head + 18));
-    const std::int64_t h = static_cast<std::int32_t>(le32(head + 22));  // negative: rows top first
-    const std::uint64_t rows = static_cast<std::uint64_t>(h < 0 ? -h : h);
-    if (w <= 0 || rows == 0 || rows > 0x7fffffff)
-        return "the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
-    const std::uint64_t columns = static_cast<std::uint64_t>(w);
-    const std::uint64_t most = std::min(maxPixels, kMostPixels);
-    if (columns * rows > most) return n(columns) + " x " + n(rows) + " pixels are more than " + n(most);
+    std::uint64_t columns = 0, rows = 0;
+    const std::string size = sizeProblem(head, maxPixels, columns, rows);
+    if (!size.empty()) return size;
 
     l.width = static_cast<int>(columns);
     l.height = static_cast<int>(rows);
     l.channels = l.masks[3] ? 4 : 3;
     l.bitsPerPixel = static_cast<int>(bits);
-    l.topDown = h < 0;
+    l.topDown = static_cast<std::int32_t>(le32(head + 22)) < 0;
     l.dataOffset = le32(head + 10);
     l.rowBytes = (columns * bits + 31) / 32 * 4;
     const std::uint64_t headers = std::max(kFileHeader + infoSize, masksEnd);
@@ -158,6 +198,81 @@ std::string readPixels(imageguard::ReadAt read, void* source, std::uint64_t file
             for (int c = 0; c < layout.channels; ++c) *dst++ = fields[c].scale(pixel);
         }
     }
+    return std::string();
+}
+
+bool isForPlainHeaderCopy(imageguard::ReadAt read, void* source, std::uint64_t fileSize) {
+    unsigned char head[34];
+    if (fileSize < sizeof head || !read(source, 0, head, sizeof head) || head[0] != 'B' || head[1] != 'M')
+        return false;
+    const std::uint32_t infoSize = le32(head + 14), compression = le32(head + 30);
+    if (infoSize == kCoreInfo) return compression == kRle8;
+    return (infoSize == kOs2Info || windowsInfoSize(infoSize)) && !isForThisReader(read, source, fileSize);
+}
+
+bool isFileForPlainHeaderCopy(const std::string& path) { return fileIs(path, isForPlainHeaderCopy); }
+
+std::string plainHeaderCopy(imageguard::ReadAt read, void* source, std::uint64_t fileSize, std::uint64_t maxPixels,
+                            std::string& out) {
+    unsigned char head[kFileHeader + kCoreInfo];
+    if (fileSize < sizeof head || !read(source, 0, head, sizeof head)) return "the file is shorter than a BMP's headers";
+    if (head[0] != 'B' || head[1] != 'M') return "no BMP header";
+    const std::uint32_t infoSize = le32(head + 14), compression = le32(head + 30), colours = le32(head + 46);
+    if (infoSize != kOs2Info && !windowsInfoSize(infoSize)) return "an info header of " + n(infoSize) + " bytes";
+    if (fileSize < kFileHeader + infoSize) return "the file is shorter than a BMP's headers";
+    const unsigned bits = head[28] | head[29] << 8;
+    const bool rle = compression == kRle8 || compression == kRle4;
+    if (!(compression == 0 && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)) &&
+        !(compression == kRle8 && bits == 8) && !(compression == kRle4 && bits == 4))
+        return "compression " + n(compression) + " at " + n(bits) + " bits a pixel";
+    std::uint64_t columns = 0, rows = 0;
+    const std::string size = sizeProblem(head, maxPixels, columns, rows);
+    if (!size.empty()) return size;
+
+    // Up to 8 bits a pixel, a palette of the colours used (0: all) follows
+    // the info header; FreeImage finds it after the 40 bytes.
+    const std::uint64_t entries =
+        bits > 8 ? 0 : colours == 0 || colours > (1u << bits) ? std::uint64_t(1) << bits : colours;
+    const std::uint64_t paletteAt = kFileHeader + infoSize, headers = paletteAt + 4 * entries;
+    const std::uint64_t offset = le32(head + 10);
+    if (headers > fileSize) return "the palette runs past the end of the file";
+    if (offset < paletteAt) return "the pixels start inside the headers";
+    if (offset < headers) return "the pixels start inside the palette";
+    if (offset > fileSize) return "the pixels start past the end of the file";
+    // Uncompressed rows end where the last one does; RLE codes where they
+    // say, within 4 bytes a pixel (a jump of one pixel costs the most).
+    const std::uint64_t most = rle ? 4 * columns * rows + 2 * rows + 2 : (columns * bits + 31) / 32 * 4 * rows;
+    const std::uint64_t pixels = std::min(fileSize - offset, most);
+
+    const std::uint64_t pixelsAt = kFileHeader + kCoreInfo + 4 * entries;
+    std::string copy;
+    try {
+        copy.resize(pixelsAt + pixels);
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    }
+    unsigned char* p = reinterpret_cast<unsigned char*>(&copy[0]);
+    std::copy(head, head + sizeof head, p);
+    if ((entries && !read(source, paletteAt, p + sizeof head, 4 * entries)) ||
+        (pixels && !read(source, offset, p + pixelsAt, pixels)))
+        return "the file cannot be read";
+    if (rle) {
+        copy.resize(pixelsAt + endAtTheLastRow(p + pixelsAt, pixels, static_cast<int>(bits), rows));
+        p = reinterpret_cast<unsigned char*>(&copy[0]);
+    }
+    const auto put32 = [p](std::size_t at, std::uint64_t v) {
+        for (int i = 0; i < 4; ++i) p[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put32(2, copy.size());
+    put32(6, 0);
+    put32(10, pixelsAt);
+    put32(14, kCoreInfo);
+    put32(46, entries);
+    if (rle) put32(34, copy.size() - pixelsAt);  // the codes' length
+    // What the guard before FreeImage refuses in the file, refused in the copy.
+    const std::string rowsProblem = imageguard::bmpProblem(p, imageguard::kBmpHeadSize, copy.size());
+    if (!rowsProblem.empty()) return rowsProblem;
+    out.swap(copy);
     return std::string();
 }
 

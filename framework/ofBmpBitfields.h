@@ -1,10 +1,11 @@
 #pragma once
-// Uncompressed BMP pictures whose pixels are bit fields: 16 or 32 bits a
-// pixel, each channel where its mask says (BI_BITFIELDS, or
-// BI_ALPHABITFIELDS with an alpha mask). FreeImage's reader refuses every
-// Windows info header longer than the 40-byte one, and BI_ALPHABITFIELDS in
-// any, so such pictures (ImageMagick writes each picture with alpha so, in a
-// 124-byte header) are read here.
+// BMP pictures that FreeImage's reader refuses. It refuses every Windows
+// info header longer than the 40-byte one (ImageMagick writes each picture
+// in a 108- or 124-byte one) and OS/2's 64-byte one, BI_ALPHABITFIELDS in
+// any, and 8-bit RLE pixels that end the last row with an end of line (as
+// ImageMagick writes them). Uncompressed pixels of bit fields (16 or 32 bits
+// a pixel, each channel where its mask says, with alpha) are read here; the
+// other kinds are copied with a 40-byte header, for FreeImage to decode.
 //
 // Plain functions over a file read at offsets: no FreeImage, no GL. The file
 // is untrusted: nothing outside it is read, and a damaged one is refused
@@ -51,5 +52,24 @@ std::string readLayout(imageguard::ReadAt read, void* source, std::uint64_t file
 // when it could, else why not; `out` may then hold part of the picture.
 std::string readPixels(imageguard::ReadAt read, void* source, std::uint64_t fileSize, const Layout& layout,
                        unsigned char* out);
+
+// Whether the BMP file is one FreeImage refuses but reads from the copy that
+// plainHeaderCopy makes: an info header of 52, 56, 64, 108 or 124 bytes
+// without bit fields, or 8-bit RLE in the 40-byte one. False for any other.
+bool isForPlainHeaderCopy(imageguard::ReadAt read, void* source, std::uint64_t fileSize);
+bool isFileForPlainHeaderCopy(const std::string& path);
+
+// The BMP file of `fileSize` bytes as the same picture in a 40-byte info
+// header, into `out`: the colour count set to the palette's length, the
+// palette and the pixels (found at the file header's offset) moved up to
+// follow it, what else the file holds left out; in 8-bit and 4-bit RLE an
+// end of line that ends the last row made the end of the picture. Empty
+// when it could, else why not: uncompressed pixels of 1, 4, 8, 16, 24 or 32
+// bits and RLE are taken; a header, palette or uncompressed rows running
+// past the end of the file (the last row's padding may be missing), pixels
+// starting inside the headers or the palette, a size of no pixels or of
+// more than `maxPixels` are refused.
+std::string plainHeaderCopy(imageguard::ReadAt read, void* source, std::uint64_t fileSize, std::uint64_t maxPixels,
+                            std::string& out);
 
 }  // namespace bmpbits

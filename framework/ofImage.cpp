@@ -530,9 +530,11 @@ bool ofImage::loadImageIntoPixels(const std::string& fileName, ofPixels& pix) {
             return false;
         }
     }
-    // FreeImage refuses bit-field BMPs in the longer headers, which
-    // ImageMagick writes every picture with alpha in.
+    // FreeImage refuses BMPs in the longer headers, which ImageMagick writes
+    // every picture in, and ImageMagick's 8-bit RLE.
     if (fif == FIF_BMP && bmpbits::isFileForThisReader(fileName)) return putBitfieldBmpIntoPixels(fileName, pix);
+    if (fif == FIF_BMP && bmpbits::isFileForPlainHeaderCopy(fileName))
+        return putPlainHeaderBmpIntoPixels(fileName, pix);
 
     TiffMessages messages("reading", fileName);
     // Refuse huge pictures from their header, before FreeImage decodes them.
@@ -597,6 +599,23 @@ bool ofImage::putBitfieldBmpIntoPixels(const std::string& fileName, ofPixels& pi
     freePixels(pix);
     pix = decoded;
     return true;
+}
+
+bool ofImage::putPlainHeaderBmpIntoPixels(const std::string& fileName, ofPixels& pix) {
+    std::string copy;
+    const std::string problem =
+        imageguard::checkFileAt(fileName, [&copy](imageguard::ReadAt read, void* file, std::uint64_t size) {
+            return bmpbits::plainHeaderCopy(read, file, size, OF_MAX_IMAGE_PIXELS, copy);
+        });
+    if (!problem.empty()) {
+        ofLog(OF_LOG_ERROR, "ofImage::loadImage - cannot load %s: %s", fileName.c_str(), problem.c_str());
+        return false;
+    }
+    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(&copy[0]), static_cast<DWORD>(copy.size()));
+    if (!memory) return false;
+    Bitmap loaded(FreeImage_LoadFromMemory(FIF_BMP, memory, 0));
+    FreeImage_CloseMemory(memory);
+    return putBmpIntoPixels(loaded.get(), pix);
 }
 
 bool ofImage::putBmpIntoPixels(FIBITMAP* bmp, ofPixels& pix) {

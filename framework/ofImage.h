@@ -109,6 +109,9 @@ protected:
     // A BMP of bit fields that FreeImage refuses, read by our own reader;
     // false (pix unchanged, the reason in the log) when it cannot be.
     bool putBitfieldBmpIntoPixels(const std::string& fileName, ofPixels& pix);
+    // Any other BMP that FreeImage refuses, decoded by FreeImage from a copy
+    // with a 40-byte header; false as above.
+    bool putPlainHeaderBmpIntoPixels(const std::string& fileName, ofPixels& pix);
     bool changeTypeOfPixels(ofPixels& pix, int type);
     static bool hasJpegExtension(const std::string& fileName);
 

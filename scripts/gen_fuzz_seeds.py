@@ -202,6 +202,10 @@ CONVERSIONS = [
     ("palette.bmp", ["-colors", "16", "-type", "Palette", "BMP3:"]),
     ("rle.bmp", ["-colors", "16", "-type", "Palette", "-compress", "RLE", "BMP3:"]),
     ("mono.bmp", ["-monochrome", "BMP3:"]),
+    ("rgb_v5.bmp", ["BMP:"]),
+    ("rle_v5.bmp", ["-fx", "u*(i+1)/w", "-type", "Palette", "BMP:"]),
+    ("palette4_v5.bmp", ["-colors", "16", "-type", "Palette", "BMP:"]),
+    ("mono_v4.bmp", ["-type", "Bilevel", "BMP:"]),
     ("rgb.tga", []),
     ("rle.tga", ["-compress", "RLE"]),
     ("rgba.tga", ["-alpha", "set"]),
@@ -278,6 +282,21 @@ def bitfield_bmp(info_size, bits, compression, masks, width, height, pixels):
     return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + rows
 
 
+def plain_bmp(info_size, bits, compression, width, height, palette, pixels, gap=b"", profile=b""):
+    """A BMP of palette indices or plain colours (uncompressed, or 8- and
+    4-bit RLE codes): the palette follows the info header, the pixels `gap`
+    bytes after it; in a 124-byte header `profile` is embedded after them."""
+    info = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, bits, compression, len(pixels), 2835, 2835,
+                       len(palette), 0).ljust(info_size, b"\0")
+    offset = 14 + info_size + 4 * len(palette) + len(gap)
+    if profile:
+        info = info[:56] + b"DEBM" + info[60:112] + struct.pack("<II", offset + len(pixels) - 14, len(profile)) + \
+            info[120:]
+    colours = b"".join(struct.pack("<I", c) for c in palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels) + len(profile), 0, 0, offset) + info + colours + \
+        gap + pixels + profile
+
+
 def image_seeds():
     exts = image_extensions()
     pictures = dict(png_comment_seeds())
@@ -304,6 +323,16 @@ def image_seeds():
                                                    [0xF800, 0x400, 0x10, 0x7E0, 0, 0xFFFF])
     pictures["alpha_bitfields.bmp"] = bitfield_bmp(40, 32, 6, (0xFF, 0xFF00, 0xFF0000, 0xFF000000), 2, 2,
                                                    [0x80102030, 0xFF, 0xFF00, 0xFF0000])
+    # Other BMPs that FreeImage refuses, which it decodes from a copy with a
+    # 40-byte header.
+    grey4 = [0x111111 * i for i in range(4)]
+    pictures["os2_4_bit.bmp"] = plain_bmp(64, 4, 0, 3, 2, grey4, bytes([0x01, 0x20, 0, 0, 0x32, 0x10, 0, 0]))
+    pictures["v3_16_bit_top_down.bmp"] = plain_bmp(56, 16, 0, 2, -2, [], struct.pack("<4H", 0x7C00, 0x3E0, 0x1F, 0))
+    pictures["v2_32_bit.bmp"] = plain_bmp(52, 32, 0, 2, 1, [], bytes([0x30, 0x20, 0x10, 0, 1, 2, 3, 0]))
+    pictures["v4_rle4_jump.bmp"] = plain_bmp(108, 4, 2, 3, 3, grey4,
+                                             bytes([0, 3, 0x12, 0x30, 0, 0, 0, 2, 0, 1, 3, 0x21, 0, 0, 0, 1]))
+    pictures["v5_8_bit_profile.bmp"] = plain_bmp(124, 8, 0, 3, 2, grey4, bytes([0, 1, 2, 0, 3, 2, 1, 0]),
+                                                 gap=b"\x55" * 8, profile=b"a colour profile")
     with tempfile.TemporaryDirectory() as tmp:
         pictures.update(converted_pictures(tmp))
 

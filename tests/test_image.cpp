@@ -293,6 +293,17 @@ const MagickCase kMagickCases[] = {
     {"bmp_32bit_alpha_half", "a.bmp", IM_RED_BLUE " -alpha set -channel A -evaluate set 50%", 2, 128},
     {"bmp_32bit_alpha_ramp", "ar.bmp", IM_COLOURS IM_ALPHA_RAMP, 2},
     {"bmp_16bit_565", "c565.bmp", IM_COLOURS " -define bmp:subtype=RGB565", 1},
+    {"bmp_16bit_555", "c555.bmp", IM_COLOURS " -define bmp:subtype=RGB555", 1},
+    // The other kinds, which FreeImage refuses in a 108- or 124-byte header
+    // (ImageMagick writes grey and 1-bit pictures in the first) and, 8-bit
+    // RLE as ImageMagick writes it, in any.
+    {"bmp_24bit", "c24.bmp", IM_COLOURS, 1},
+    {"bmp_24bit_grey", "g24.bmp", IM_COLOURS " -type grayscale", 1},
+    {"bmp_8bit_rle", "p8.bmp", IM_COLOURS " -type palette", 1},
+    {"bmp_8bit_rle_40_byte_header", "p8_3.bmp", IM_COLOURS " -type palette -define bmp:format=bmp3", 1},
+    {"bmp_8bit", "p8u.bmp", IM_COLOURS " -type palette -compress none", 1},
+    {"bmp_4bit", "p4.bmp", IM_COLOURS " -colors 16 -type palette", 1},
+    {"bmp_1bit", "p1.bmp", IM_COLOURS " -type bilevel", 1},
 };
 
 void PrintTo(const MagickCase& c, std::ostream* os) { *os << c.name; }

@@ -775,6 +775,80 @@ TEST(BmpGuard, BitfieldPicturesFreeImageRefusesLoadDamagedOnesAreRefused) {
     EXPECT_EQ(Bytes(img.getPixels(), img.getPixels() + 4), (Bytes{0x10, 0x20, 0x30, 0x80}));
 }
 
+// The other BMPs FreeImage refuses (in a header longer than 40 bytes, or of
+// 8-bit RLE ending the last row with an end of line) load as the same
+// picture does in a 40-byte header that FreeImage reads by itself; damaged
+// ones are refused, before FreeImage decodes anything, with the reason.
+TEST(BmpGuard, OtherPicturesFreeImageRefusesLoadAsIn40ByteHeaderDamagedOnesAreRefused) {
+    using bmptest::forty;
+    using bmptest::plain;
+    using bmptest::plainBmp;
+    using bmptest::rle;
+    bmptest::PlainBmp withProfile = plain(124, 8), v4TopDown = plain(108, 24, -2);
+    withProfile.gap = std::string(12, '\x55');
+    withProfile.tail = "a colour profile";
+    // ImageMagick's 8-bit RLE, and the same codes as FreeImage takes them.
+    const auto magick = rle(124, 8, 2, {0, 3, 0, 1, 2, 0, 0, 0, 3, 2, 0, 0, 0, 1});
+    const auto magickEnded = rle(40, 8, 2, {0, 3, 0, 1, 2, 0, 0, 0, 3, 2, 0, 1});
+    const auto jump = rle(108, 4, 3, {0, 3, 0x12, 0x30, 0, 0, 0, 2, 0, 1, 3, 0x21, 0, 0});
+    const auto jumpEnded = rle(40, 4, 3, {0, 3, 0x12, 0x30, 0, 0, 0, 2, 0, 1, 3, 0x21, 0, 1});
+    const struct {
+        const char* name;
+        bmptest::PlainBmp file, asFreeImageReadsIt;
+    } sound[] = {
+        {"v5_24_bit", plain(124, 24), forty(plain(124, 24))},
+        {"v4_24_bit_top_down", v4TopDown, forty(v4TopDown)},
+        {"56_byte_32_bit", plain(56, 32), forty(plain(56, 32))},
+        {"52_byte_16_bit", plain(52, 16), forty(plain(52, 16))},
+        {"os2_64_byte_8_bit", plain(64, 8), forty(plain(64, 8))},
+        {"v5_4_bit", plain(124, 4), forty(plain(124, 4))},
+        {"v4_1_bit", plain(108, 1), forty(plain(108, 1))},
+        {"v5_8_bit_gap_and_profile", withProfile, forty(withProfile)},
+        {"v5_rle8_as_imagemagick_writes_it", magick, magickEnded},
+        {"40_byte_rle8_as_imagemagick_writes_it", forty(magick), magickEnded},
+        {"v4_rle4_jump", jump, jumpEnded},
+    };
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (const auto& c : sound) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path("long.bmp"), reference = dir.path("forty.bmp");
+        ASSERT_TRUE(writeBytes(path, plainBmp(c.file)));
+        ASSERT_TRUE(writeBytes(reference, plainBmp(c.asFreeImageReadsIt)));
+        ofImage img, expected;
+        bool ok = false, expectedOk = false;
+        const std::string log = loadOverOnePixel(img, path, ok);
+        loadOverOnePixel(expected, reference, expectedOk);
+        ASSERT_TRUE(expectedOk);
+        ASSERT_TRUE(ok) << log;
+        ASSERT_EQ(img.width, 3);
+        ASSERT_EQ(img.height, expected.height);
+        ASSERT_EQ(img.imageType, expected.imageType);
+        const std::size_t bytes = std::size_t(3) * img.height * img.bitDepth / 8;
+        EXPECT_EQ(Bytes(img.getPixels(), img.getPixels() + bytes),
+                  Bytes(expected.getPixels(), expected.getPixels() + bytes));
+    }
+
+    bmptest::PlainBmp shortAfterAGap = plain(124, 24), huge = magick, jpeg = plain(124, 24);
+    shortAfterAGap.gap = std::string(12, '\0');
+    shortAfterAGap.pixels.resize(shortAfterAGap.pixels.size() - 4);
+    huge.width = huge.height = 65536;
+    jpeg.compression = 4;
+    std::string insidePalette = plainBmp(plain(124, 8));
+    insidePalette[10] = static_cast<char>(14 + 124 + 8);
+    expectLoadsOrRefused(
+        {
+            // Enough bytes after the palette, too few after the pixels' start.
+            {"v5_24_bit_rows_past_the_end_after_a_gap", plainBmp(shortAfterAGap), 0, 0, Bytes{},
+             "3 x 2 pixels need 21 bytes, the file holds 20"},
+            {"v5_rle8_of_65536_x_65536", plainBmp(huge), 0, 0, Bytes{},
+             "65536 x 65536 pixels are more than 268435456"},
+            {"v5_pixels_inside_the_palette", insidePalette, 0, 0, Bytes{}, "the pixels start inside the palette"},
+            {"v5_jpeg_inside", plainBmp(jpeg), 0, 0, Bytes{}, "compression 4 at 24 bits a pixel"},
+        },
+        ".bmp");
+}
+
 // PCX files: a row length too short for the picture's width is refused
 // before FreeImage reads past each row's buffer; sound files load as before.
 namespace {

@@ -2,8 +2,9 @@
 # Files the real program reads and that are not what they should be, or more
 # than they need be: a TIFF as ImageMagick writes it opens through the Open
 # dialog with no error box and its name in the title; a 32-bit floating-point
-# TIFF and a BMP with alpha in a 124-byte header open and are saved with the
-# colours and alpha ImageMagick reads in them; a text file named .png
+# TIFF and BMPs as ImageMagick writes them by default (with alpha, of 24
+# bits, of a palette in RLE; all in a 124-byte header) open and are saved
+# with the colours and alpha ImageMagick reads in them; a text file named .png
 # and 10000 x 10000 pictures in the gradient and brush libraries are listed
 # and clicked with no assertion, and the program's peak resident memory stays
 # within 60 MB of the same session with clean library folders.
@@ -59,12 +60,14 @@ error_boxes() { "$XWIN" list | grep -ciE '"[^"]*error[^"]*"$'; }
 mkdir -p "$RUN"
 cp "$SOURCE_DIR/tests/data/pictures/written-by-imagemagick.tif" "$RUN/picture.tif"
 # A red-to-blue gradient as floating-point samples (ImageMagick's TIFF writer
-# fails on a tag it cannot set for them, but writes the file) and, with half
-# alpha, as bit fields in a BMP header FreeImage refuses.
+# fails on a tag it cannot set for them, but writes the file) and as BMPs in
+# a header FreeImage refuses: with half alpha (bit fields), of 24 bits, and
+# of a palette (in RLE, which FreeImage refuses as ImageMagick ends it).
 red_blue=(-size 64x48 gradient:red-blue)
 convert "${red_blue[@]}" -depth 32 -define quantum:format=floating-point "$RUN/float.tif" 2>/dev/null
 [ -s "$RUN/float.tif" ] || fail "ImageMagick wrote no floating-point TIFF"
-convert "${red_blue[@]}" -alpha set -channel A -evaluate set 50% "BMP:$RUN/alpha.bmp" ||
+convert "${red_blue[@]}" -alpha set -channel A -evaluate set 50% "BMP:$RUN/alpha.bmp" &&
+  convert "${red_blue[@]}" "BMP:$RUN/rgb.bmp" && convert "${red_blue[@]}" -type palette "BMP:$RUN/palette.bmp" ||
   fail "ImageMagick wrote no BMP"
 wyrle_start_windows
 wait_title '^wyrleArtwork.png '
@@ -77,6 +80,8 @@ settled_shot "$WORK_DIR/opened.png"
 [ "$(error_boxes)" = 0 ] || fail "opening the TIFF showed an error box: $("$XWIN" list | grep -i error)"
 open_and_save float.tif "64x48 pixels"
 open_and_save alpha.bmp "64x48 pixels with Alpha"
+open_and_save rgb.bmp "64x48 pixels"
+open_and_save palette.bmp "64x48 pixels"
 quit_from_menu "$tool_id"
 # Written once the program has ended (standard output is a file).
 grep -q "unknown tag" "$WORK_DIR/out.txt" || fail "the TIFF reader's messages are not in the log"
