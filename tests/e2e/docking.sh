@@ -43,7 +43,7 @@ title_drag() {
   [ "$top" -gt 0 ] || fail "$WM: window $id has no title bar to drag"
   gx=$((x + 60))
   gy=$((y - top / 2))
-  drag_path 0.5 "$gx" "$gy" $((gx + $2 - x)) $((gy + $3 - y)) >/dev/null
+  drag_path 0.5 "$gx" "$gy" $((gx + $2 - x)) $((gy + $3 - y))
   DROPPED="$(window_line "$id" | cut -d' ' -f2,3)"
 }
 # Drags window ID by its title bar out of every zone, to (X, Y).
