@@ -10,9 +10,10 @@
 
 namespace docking {
 
-// A window's outer frame on the screen (the window itself without one).
+// A window's outer frame on the screen (the window itself without one): its
+// place and width.
 struct Frame {
-    int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0, width = 0;
 };
 
 // Where the tool window stood when it first came to rest: its client origin
@@ -52,8 +53,6 @@ public:
     void moved(int64_t now);
     // The window's place at `now`; a change from the last one is a move.
     void sample(int x, int y, int64_t now);
-    // A move is waiting for its rest.
-    bool waiting() const { return waiting_; }
     // Moved, and still since for kStillMs.
     bool still(int64_t now) const { return waiting_ && now - since_ >= kStillMs; }
     // The rest was taken.

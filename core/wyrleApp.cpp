@@ -429,13 +429,13 @@ void wyrleApp::followWindow() {
         windowRest.rested();
         host->windowFrameExtents(frameLeft, frameTop);
     }
-    const docking::Frame drawing{x - frameLeft, y - frameTop, 0, 0};
+    const docking::Frame drawing{x - frameLeft, y - frameTop, 0};
     gBaseFramePosition.set(drawing.x, drawing.y);
     if (!atRest || !windowSnap.mayDecide(x, y)) return;
 
     int guiFrameX = 0, guiFrameY = 0;
     gGuiFramePosition.get(guiFrameX, guiFrameY);
-    const docking::Frame tool{guiFrameX, guiFrameY, gGuiFrameWidth.load(), 0};
+    const docking::Frame tool{guiFrameX, guiFrameY, gGuiFrameWidth.load()};
     int toX = 0, toY = 0;
     if (docking::drawingTarget(x, y, gGuiPositionX.load(), gGuiPositionY.load(), drawing, tool, toX, toY)) {
         host->setWindowPosition(toX, toY);

@@ -1433,15 +1433,16 @@ wxPoint WyrleFrame::clientOffset() const {
     return ClientToScreen(wxPoint(0, 0)) - GetScreenPosition();
 }
 
-void WyrleFrame::writeGuiPosition() {
+gtkwindow::Rect WyrleFrame::writeGuiPosition() {
     const wxPoint client = GetPosition() + clientOffset();
     gGuiPositionX.store(client.x);
     gGuiPositionY.store(client.y);
     if (!IsShown())
-        return;
+        return gtkwindow::Rect();
     const gtkwindow::Rect outer = gtkwindow::frameRect(GetHandle());
     gGuiFrameWidth.store(outer.width);
     gGuiFramePosition.set(outer.x, outer.y);
+    return outer;
 }
 
 void WyrleFrame::moveFrameTo(int x, int y) {
@@ -1504,8 +1505,7 @@ void WyrleFrame::OnRestTimer(wxTimerEvent&) {
 }
 
 void WyrleFrame::snapAtRest() {
-    writeGuiPosition();
-    const gtkwindow::Rect outer = gtkwindow::frameRect(GetHandle());
+    const gtkwindow::Rect outer = writeGuiPosition();
     const int guiX = gGuiPositionX.load(), guiY = gGuiPositionY.load();
     if (!homeKnown) {
         home = docking::Home{guiX, guiY, outer.x, outer.y};
@@ -1515,8 +1515,8 @@ void WyrleFrame::snapAtRest() {
         return;
     int baseFrameX = 0, baseFrameY = 0;
     gBaseFramePosition.get(baseFrameX, baseFrameY);
-    const docking::Frame tool{outer.x, outer.y, outer.width, outer.height};
-    const docking::Frame drawing{baseFrameX, baseFrameY, 0, 0};
+    const docking::Frame tool{outer.x, outer.y, outer.width};
+    const docking::Frame drawing{baseFrameX, baseFrameY, 0};
     int x = 0, y = 0;
     if (docking::toolTarget(guiX, guiY, gBasePositionX.load(), gBasePositionY.load(), home, tool, drawing, x, y)) {
         moveTo.set(x, y);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/Docking.h"
+#include "platform/gtkwindow.h"
 #include "framework/MyOfImage.h"
 
 class BaseApp;
@@ -439,7 +440,8 @@ private:
     void zoomTo(int index);
     void hslSliderMoved(std::atomic<float>& component, wxStaticText* label, int p);
     void moveFrameTo(int x, int y);
-    void writeGuiPosition();
+    // Also writes the frame's place and width, and returns the frame.
+    gtkwindow::Rect writeGuiPosition();
 
     // Watches a moved window until it rests (only while one moved).
     void watchForRest();

@@ -54,7 +54,7 @@ TEST(DockingZones, HomeAndDockingBandsAsATable) {
 TEST(DockingTargets, FramesSideBySideWithTheTopsLevelOrHome) {
     // Openbox frames: 1 px sides, a 20 px caption; the tool window's client
     // area starts 25 px lower still, below its menu bar.
-    const Frame drawing{799, 280, 962, 707};
+    const Frame drawing{799, 280, 962};
     const int baseX = 800, baseY = 300;
     const struct {
         const char* name;
@@ -63,12 +63,12 @@ TEST(DockingTargets, FramesSideBySideWithTheTopsLevelOrHome) {
         bool moves;
         int x, y;
     } cases[] = {
-        {"home from its zone", 10, 60, Frame{9, 15, 194, 624}, true, 0, 0},
-        {"home from round the home", 10, 62, Frame{9, 17, 194, 624}, true, 0, 0},
-        {"at home already", 1, 45, Frame{0, 0, 194, 624}, false, 0, 0},
-        {"docks left of the drawing window", 600, 330, Frame{599, 285, 194, 624}, true, 605, 280},
-        {"docked already", 606, 325, Frame{605, 280, 194, 624}, false, 0, 0},
-        {"nowhere", 300, 500, Frame{299, 455, 194, 624}, false, 0, 0},
+        {"home from its zone", 10, 60, Frame{9, 15, 194}, true, 0, 0},
+        {"home from round the home", 10, 62, Frame{9, 17, 194}, true, 0, 0},
+        {"at home already", 1, 45, Frame{0, 0, 194}, false, 0, 0},
+        {"docks left of the drawing window", 600, 330, Frame{599, 285, 194}, true, 605, 280},
+        {"docked already", 606, 325, Frame{605, 280, 194}, false, 0, 0},
+        {"nowhere", 300, 500, Frame{299, 455, 194}, false, 0, 0},
     };
     for (const auto& c : cases) {
         int x = -1, y = -1;
@@ -80,21 +80,21 @@ TEST(DockingTargets, FramesSideBySideWithTheTopsLevelOrHome) {
 
     // A place in both zones goes home.
     int x = -1, y = -1;
-    ASSERT_TRUE(docking::toolTarget(1, 50, 202, 40, kHome, Frame{0, 5, 194, 624}, Frame{201, 20, 962, 707}, x, y));
+    ASSERT_TRUE(docking::toolTarget(1, 50, 202, 40, kHome, Frame{0, 5, 194}, Frame{201, 20, 962}, x, y));
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
 
     // The drawing window goes right of the tool window's frame, tops level.
-    const Frame tool{605, 280, 194, 624};
+    const Frame tool{605, 280, 194};
     const struct {
         const char* name;
         int baseX, baseY;
         Frame drawing;
         bool moves;
     } draws[] = {
-        {"in the band", 806, 320, Frame{805, 300, 962, 707}, true},
-        {"docked already", 800, 300, Frame{799, 280, 962, 707}, false},
-        {"level with the tool window's client area", 806, 325, Frame{805, 305, 962, 707}, false},
-        {"too far right", 830, 310, Frame{829, 290, 962, 707}, false},
+        {"in the band", 806, 320, Frame{805, 300, 962}, true},
+        {"docked already", 800, 300, Frame{799, 280, 962}, false},
+        {"level with the tool window's client area", 806, 325, Frame{805, 305, 962}, false},
+        {"too far right", 830, 310, Frame{829, 290, 962}, false},
     };
     for (const auto& c : draws) {
         x = y = -1;
@@ -107,7 +107,7 @@ TEST(DockingTargets, FramesSideBySideWithTheTopsLevelOrHome) {
 
 TEST(DockingRest, AMovedWindowRestsOnceItHasStoodStill) {
     docking::RestWatch w;
-    EXPECT_FALSE(w.waiting());
+    EXPECT_FALSE(w.still(1000));
     // The first place seen counts as a move: a window just shown has yet to rest.
     w.sample(10, 10, 0);
     EXPECT_FALSE(w.still(100));
@@ -118,7 +118,6 @@ TEST(DockingRest, AMovedWindowRestsOnceItHasStoodStill) {
     EXPECT_FALSE(w.still(289));
     EXPECT_TRUE(w.still(290));
     w.rested();
-    EXPECT_FALSE(w.waiting());
     EXPECT_FALSE(w.still(1000));
     // A move that the program asked for and that has not shown yet.
     w.moved(2000);
