@@ -39,7 +39,19 @@ Rect frameRect(GtkWidget* widget) {
 
 bool isViewable(GtkWidget* widget) {
     GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
-    return window && gdk_window_is_viewable(window);
+    if (!window || !gdk_window_is_viewable(window))
+        return false;
+    if (!GDK_IS_X11_WINDOW(window))
+        return true;
+    // GDK counts a window as viewable as soon as it is shown. A window manager
+    // maps it on the server only once it has framed and placed it, which on a
+    // busy machine can be a second later, and somewhere else.
+    GdkDisplay* display = gdk_window_get_display(window);
+    gdk_x11_display_error_trap_push(display);
+    XWindowAttributes attributes;
+    const bool read = XGetWindowAttributes(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &attributes) != 0;
+    const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
+    return read && !failed && attributes.map_state == IsViewable;
 }
 
 void compactButtonsWithin(GtkWidget* container) {

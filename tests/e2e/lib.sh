@@ -148,10 +148,12 @@ xvfb_start() {
   [ -z "${WYRLE_E2E_WM:-}" ] || wm_start "$WYRLE_E2E_WM"
 }
 
-# Starts a window manager (openbox, metacity or our panelwm) on the test's
-# server and waits until it has taken the screen; it ends with the test.
+# Starts a window manager (openbox, metacity or our panelwm, which takes the
+# arguments after its name) on the test's server and waits until it has
+# taken the screen; it ends with the test.
 wm_start() {
   local wm="$1" i
+  shift
   case "$wm" in
     openbox | metacity)
       command -v "$wm" >/dev/null || fail "$wm is not installed (scripts/deps.sh installs it)" ;;
@@ -163,7 +165,7 @@ wm_start() {
     case "$wm" in
       openbox) openbox --sm-disable >"$WORK_DIR/wm.txt" 2>&1 & WM_PID=$! ;;
       metacity) metacity --no-composite >"$WORK_DIR/wm.txt" 2>&1 & WM_PID=$! ;;
-      panelwm) "$TOOLS_DIR/panelwm" >"$WORK_DIR/wm.txt" 2>&1 & WM_PID=$! ;;
+      panelwm) "$TOOLS_DIR/panelwm" "$@" >"$WORK_DIR/wm.txt" 2>&1 & WM_PID=$! ;;
     esac
     # A window manager announces itself on the root window.
     for i in $(seq 100); do

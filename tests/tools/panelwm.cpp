@@ -1,21 +1,30 @@
 // A tiny window manager for the end-to-end tests: it behaves like a desktop
 // with a 27-pixel panel at the top of the screen. A window asked to go above
-// y = 27 is put at y = 27 instead, and told so with a synthetic
+// the panel's lower edge is put there instead, and told so with a synthetic
 // ConfigureNotify, as the window-manager conventions say. Windows get no
 // frame. It also iconifies (WM_CHANGE_STATE), restores (_NET_ACTIVE_WINDOW or
 // a map request) and closes (_NET_CLOSE_WINDOW, by WM_DELETE_WINDOW).
-//   panelwm    runs until killed; prints "ready" once it manages the screen
+//   panelwm [--panel PX] [--map-delay MS]
+// runs until killed and prints "ready" once it manages the screen. --panel
+// sets the panel's height; --map-delay maps a window asked to be shown only
+// MS later, as a window manager on a busy machine does, and until then lets
+// it stand where it asks.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <set>
+#include <vector>
 
 namespace {
 
-const int kPanelHeight = 27;
+int gPanelHeight = 27;
 
 bool gOtherManager = false;
 
@@ -62,8 +71,8 @@ void tellGeometry(Display* dpy, Window w) {
 
 void belowPanel(Display* dpy, Window w) {
     XWindowAttributes at;
-    if (XGetWindowAttributes(dpy, w, &at) && at.y < kPanelHeight)
-        XMoveWindow(dpy, w, at.x, kPanelHeight);
+    if (XGetWindowAttributes(dpy, w, &at) && at.y < gPanelHeight)
+        XMoveWindow(dpy, w, at.x, gPanelHeight);
 }
 
 void normal(Display* dpy, const Atoms& a, Window w) {
@@ -85,9 +94,49 @@ void advertise(Display* dpy, const Atoms& a, Window root) {
                     reinterpret_cast<const unsigned char*>(name), sizeof name - 1);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Maps waiting for their time, in the order they were asked.
+struct PendingMap {
+    Window window;
+    Clock::time_point due;
+};
+
+// Waits for the next event, or until the first pending map is due: false
+// then.
+bool nextEvent(Display* dpy, const std::vector<PendingMap>& pending, XEvent& ev) {
+    while (!XPending(dpy)) {
+        int timeout = -1;
+        if (!pending.empty()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pending.front().due - Clock::now());
+            if (left.count() <= 0) return false;
+            timeout = static_cast<int>(left.count());
+        }
+        pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&fd, 1, timeout);
+    }
+    XNextEvent(dpy, &ev);
+    return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int mapDelayMs = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--panel") == 0) {
+            gPanelHeight = std::atoi(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--map-delay") == 0) {
+            mapDelayMs = std::atoi(argv[i + 1]);
+        } else {
+            std::fprintf(stderr, "panelwm: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (argc % 2 == 0) {
+        std::fprintf(stderr, "panelwm: %s needs a value\n", argv[argc - 1]);
+        return 2;
+    }
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         std::fprintf(stderr, "panelwm: no display\n");
@@ -119,25 +168,39 @@ int main() {
     std::printf("ready\n");
     std::fflush(stdout);
 
+    std::vector<PendingMap> pending;
+    std::set<Window> mapped;
     for (;;) {
         XEvent ev;
-        XNextEvent(dpy, &ev);
+        if (!nextEvent(dpy, pending, ev)) {
+            mapped.insert(pending.front().window);
+            normal(dpy, a, pending.front().window);
+            pending.erase(pending.begin());
+            XFlush(dpy);
+            continue;
+        }
         switch (ev.type) {
         case MapRequest:
-            normal(dpy, a, ev.xmaprequest.window);
+            if (mapDelayMs > 0)
+                pending.push_back({ev.xmaprequest.window, Clock::now() + std::chrono::milliseconds(mapDelayMs)});
+            else
+                normal(dpy, a, ev.xmaprequest.window);
             break;
         case ConfigureRequest: {
             const XConfigureRequestEvent& r = ev.xconfigurerequest;
+            // A late window manager has not taken a window it has not mapped
+            // yet: the window goes where it asks, until it is mapped.
+            const bool managed = mapDelayMs == 0 || mapped.count(r.window) > 0;
             XWindowChanges c;
             c.x = r.x;
-            c.y = r.y < kPanelHeight ? kPanelHeight : r.y;
+            c.y = r.y < gPanelHeight && managed ? gPanelHeight : r.y;
             c.width = r.width;
             c.height = r.height;
             c.border_width = r.border_width;
             c.sibling = r.above;
             c.stack_mode = r.detail;
             XConfigureWindow(dpy, r.window, static_cast<unsigned int>(r.value_mask), &c);
-            tellGeometry(dpy, r.window);
+            if (managed) tellGeometry(dpy, r.window);
             break;
         }
         case ClientMessage: {
