@@ -125,6 +125,26 @@ bool sizeAllowed(long long w, long long h) {
     return w >= 0 && h >= 0 && static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) <= OF_MAX_IMAGE_PIXELS;
 }
 
+// Most programs that write 32-bit BMPs of plain colours (Windows' screenshots
+// among them) leave the fourth byte of every pixel 0, and FreeImage reads it
+// as alpha: the picture would open invisible. A fourth byte that is 0
+// everywhere is no alpha; the picture becomes 24-bit. Any other value keeps
+// the bytes as its alpha. False only when the conversion fails.
+bool dropEmptyBmpAlpha(Bitmap& bmp) {
+    if (!bmp || FreeImage_GetImageType(bmp.get()) != FIT_BITMAP || FreeImage_GetBPP(bmp.get()) != 32) return true;
+    const unsigned w = FreeImage_GetWidth(bmp.get()), h = FreeImage_GetHeight(bmp.get());
+    if (!sizeAllowed(w, h)) return true;
+    for (unsigned y = 0; y < h; ++y) {
+        const BYTE* pixel = FreeImage_GetScanLine(bmp.get(), static_cast<int>(y));
+        for (unsigned x = 0; x < w; ++x, pixel += 4)
+            if (pixel[FI_RGBA_ALPHA] != 0) return true;
+    }
+    Bitmap opaque(FreeImage_ConvertTo24Bits(bmp.get()));
+    if (!opaque) return false;
+    bmp = std::move(opaque);
+    return true;
+}
+
 // --- Conversions between FreeImage bitmaps and plain buffers -------------
 
 // 8-bit grey (no transparency), 24-bit or 32-bit: what the pixel store holds.
@@ -545,6 +565,7 @@ bool ofImage::loadImageIntoPixels(const std::string& fileName, ofPixels& pix) {
     }
     Bitmap loaded(FreeImage_Load(fif, fileName.c_str(), 0));
     if (!loaded) return false;
+    if (fif == FIF_BMP && !dropEmptyBmpAlpha(loaded)) return false;
     greykey::Key key;
     if (fif == FIF_PNG && greykey::findKey(fileName, key)) return putKeyedGreyIntoPixels(loaded.get(), fileName, pix);
     return putBmpIntoPixels(loaded.get(), pix);
@@ -615,7 +636,7 @@ bool ofImage::putPlainHeaderBmpIntoPixels(const std::string& fileName, ofPixels&
     if (!memory) return false;
     Bitmap loaded(FreeImage_LoadFromMemory(FIF_BMP, memory, 0));
     FreeImage_CloseMemory(memory);
-    return putBmpIntoPixels(loaded.get(), pix);
+    return dropEmptyBmpAlpha(loaded) && putBmpIntoPixels(loaded.get(), pix);
 }
 
 bool ofImage::putBmpIntoPixels(FIBITMAP* bmp, ofPixels& pix) {

@@ -15,6 +15,7 @@
 
 #include "framework/MyOfImage.h"
 #include "framework/ofImage.h"
+#include "tests/bmp_fixtures.h"
 #include "tests/image_fixtures.h"
 
 using namespace imgtest;
@@ -98,6 +99,27 @@ std::function<bool(const std::string&)> direct(FREE_IMAGE_FORMAT fif, int bpp) {
     return [=](const std::string& p) {
         return saveAndFree(makeDirect(W, H, bpp, bpp == 32 ? rgbaAt : rgbAt), fif, p);
     };
+}
+
+// 32-bit BMPs of plain colours (BI_RGB) whose fourth bytes are all 0, as
+// most programs write them, but for the pixels `alphaAt` lists; in the
+// 40-byte info header, as FreeImage writes it, or in a longer one.
+Rgba rgbWithNoAlpha(int x, int y) { return {rgbAt(x, y).r, rgbAt(x, y).g, rgbAt(x, y).b, 0}; }
+Rgba rgbWithOneAlpha(int x, int y) { return {rgbAt(x, y).r, rgbAt(x, y).g, rgbAt(x, y).b, x == 3 && y == 1 ? 1 : 0}; }
+template <Rgba (*colour)(int, int)>
+bool bmp32(const std::string& p) { return saveAndFree(makeDirect(W, H, 32, colour), FIF_BMP, p); }
+template <Rgba (*colour)(int, int)>
+bool bmp32InLongHeader(const std::string& p) {
+    bmptest::PlainBmp b;
+    b.bits = 32;
+    b.width = W;
+    b.height = H;
+    for (int y = H - 1; y >= 0; --y)
+        for (int x = 0; x < W; ++x) {
+            const Rgba c = colour(x, y);
+            bmptest::put(b.pixels, std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | c.g << 8 | c.b, 4);
+        }
+    return writeBytes(p, bmptest::plainBmp(b));
 }
 
 std::function<bool(const std::string&)> wide(FREE_IMAGE_FORMAT fif, FREE_IMAGE_TYPE type) {
@@ -193,6 +215,13 @@ const LoadCase kLoadCases[] = {
     {"png_32bit", "c32.png", direct(FIF_PNG, 32), 2, W, H, rgbaAt, 0, nullptr},
     {"tif_32bit", "c32.tif", direct(FIF_TIFF, 32), 2, W, H, rgbaAt, 0, nullptr},
     {"bmp_32bit", "c32.bmp", direct(FIF_BMP, 32), 2, W, H, rgbaAt, 0, nullptr},
+    // A fourth byte that is 0 everywhere is no alpha; one that is not is.
+    {"bmp_32bit_fourth_bytes_zero", "z32.bmp", bmp32<rgbWithNoAlpha>, 1, W, H, rgbAt, 0, nullptr},
+    {"bmp_32bit_fourth_bytes_zero_124_byte_header", "z32l.bmp", bmp32InLongHeader<rgbWithNoAlpha>, 1, W, H, rgbAt, 0,
+     nullptr},
+    {"bmp_32bit_one_fourth_byte_not_zero", "o32.bmp", bmp32<rgbWithOneAlpha>, 2, W, H, rgbWithOneAlpha, 0, nullptr},
+    {"bmp_32bit_one_fourth_byte_not_zero_124_byte_header", "o32l.bmp", bmp32InLongHeader<rgbWithOneAlpha>, 2, W, H,
+     rgbWithOneAlpha, 0, nullptr},
     {"tga_32bit", "c32.tga", direct(FIF_TARGA, 32), 2, W, H, rgbaAt, 0, nullptr},
     {"png_48bit", "c48.png", wide(FIF_PNG, FIT_RGB16), 1, W, H, rgbAt, 0, nullptr},
     {"tif_48bit", "c48.tif", wide(FIF_TIFF, FIT_RGB16), 1, W, H, rgbAt, 0, nullptr},

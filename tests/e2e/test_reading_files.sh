@@ -3,8 +3,9 @@
 # than they need be: a TIFF as ImageMagick writes it opens through the Open
 # dialog with no error box and its name in the title; a 32-bit floating-point
 # TIFF and BMPs as ImageMagick writes them by default (with alpha, of 24
-# bits, of a palette in RLE; all in a 124-byte header) open and are saved
-# with the colours and alpha ImageMagick reads in them; a text file named .png
+# bits, of a palette in RLE; all in a 124-byte header) and 32-bit BMPs with
+# and without alpha in their fourth bytes open and are saved with the
+# colours and alpha ImageMagick reads in them; a text file named .png
 # and 10000 x 10000 pictures in the gradient and brush libraries are listed
 # and clicked with no assertion, and the program's peak resident memory stays
 # within 60 MB of the same session with clean library folders.
@@ -69,6 +70,21 @@ convert "${red_blue[@]}" -depth 32 -define quantum:format=floating-point "$RUN/f
 convert "${red_blue[@]}" -alpha set -channel A -evaluate set 50% "BMP:$RUN/alpha.bmp" &&
   convert "${red_blue[@]}" "BMP:$RUN/rgb.bmp" && convert "${red_blue[@]}" -type palette "BMP:$RUN/palette.bmp" ||
   fail "ImageMagick wrote no BMP"
+# 32-bit BMPs of plain colours in the 40-byte header: the fourth bytes all
+# 0, as Windows and most programs write them, and alpha in them, as Pillow
+# writes RGBA.
+bmp32() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+path, alpha = sys.argv[1], sys.argv[2] == "alpha"
+w, h = 64, 48
+rows = b"".join(bytes((4 * x, 5 * y, 255 - 4 * x, 4 * x + 2 if alpha else 0)) for y in range(h) for x in range(w))
+info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 32, 0, len(rows), 2835, 2835, 0, 0)
+with open(path, "wb") as f:
+    f.write(b"BM" + struct.pack("<IHHI", 54 + len(rows), 0, 0, 54) + info + rows)
+PY
+}
+bmp32 "$RUN/no-alpha.bmp" none && bmp32 "$RUN/pillow.bmp" alpha || fail "python3 wrote no BMP"
 wyrle_start_windows
 wait_title '^wyrleArtwork.png '
 open_picture "$RUN/picture.tif"
@@ -82,6 +98,11 @@ open_and_save float.tif "64x48 pixels"
 open_and_save alpha.bmp "64x48 pixels with Alpha"
 open_and_save rgb.bmp "64x48 pixels"
 open_and_save palette.bmp "64x48 pixels"
+open_and_save no-alpha.bmp "64x48 pixels"
+[ "$(convert "$WORK_DIR/no-alpha.bmp.png" -format '%[opaque]' info:)" = true ] ||
+  fail "no-alpha.bmp saved as PNG is not opaque"
+echo "no-alpha.bmp saved as PNG is opaque"
+open_and_save pillow.bmp "64x48 pixels with Alpha"
 quit_from_menu "$tool_id"
 # Written once the program has ended (standard output is a file).
 grep -q "unknown tag" "$WORK_DIR/out.txt" || fail "the TIFF reader's messages are not in the log"
