@@ -102,8 +102,8 @@ std::function<bool(const std::string&)> direct(FREE_IMAGE_FORMAT fif, int bpp) {
 }
 
 // 32-bit BMPs of plain colours (BI_RGB) whose fourth bytes are all 0, as
-// most programs write them, but for the pixels `alphaAt` lists; in the
-// 40-byte info header, as FreeImage writes it, or in a longer one.
+// most programs write them, or all but one; in the 40-byte info header, as
+// FreeImage writes it, or in a longer one.
 Rgba rgbWithNoAlpha(int x, int y) { return {rgbAt(x, y).r, rgbAt(x, y).g, rgbAt(x, y).b, 0}; }
 Rgba rgbWithOneAlpha(int x, int y) { return {rgbAt(x, y).r, rgbAt(x, y).g, rgbAt(x, y).b, x == 3 && y == 1 ? 1 : 0}; }
 template <Rgba (*colour)(int, int)>
