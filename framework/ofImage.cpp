@@ -128,20 +128,25 @@ bool sizeAllowed(long long w, long long h) {
 // Most programs that write 32-bit BMPs of plain colours (Windows' screenshots
 // among them) leave the fourth byte of every pixel 0, and FreeImage reads it
 // as alpha: the picture would open invisible. A fourth byte that is 0
-// everywhere is no alpha; the picture becomes 24-bit. Any other value keeps
-// the bytes as its alpha. False only when the conversion fails.
-bool dropEmptyBmpAlpha(Bitmap& bmp) {
-    if (!bmp || FreeImage_GetImageType(bmp.get()) != FIT_BITMAP || FreeImage_GetBPP(bmp.get()) != 32) return true;
-    const unsigned w = FreeImage_GetWidth(bmp.get()), h = FreeImage_GetHeight(bmp.get());
-    if (!sizeAllowed(w, h)) return true;
+// everywhere is no alpha; any other value keeps the bytes as its alpha.
+bool alphaIsEmpty(FIBITMAP* bmp) {
+    if (!bmp || FreeImage_GetImageType(bmp) != FIT_BITMAP || FreeImage_GetBPP(bmp) != 32) return false;
+    const unsigned w = FreeImage_GetWidth(bmp), h = FreeImage_GetHeight(bmp);
+    if (!sizeAllowed(w, h)) return false;
+    // Whole pixels ORed together a row at a time: the loop has no branch to
+    // keep it from running a few pixels at once.
+    std::uint32_t alphaBits = 0;
+    std::memset(reinterpret_cast<BYTE*>(&alphaBits) + FI_RGBA_ALPHA, 0xff, 1);
     for (unsigned y = 0; y < h; ++y) {
-        const BYTE* pixel = FreeImage_GetScanLine(bmp.get(), static_cast<int>(y));
-        for (unsigned x = 0; x < w; ++x, pixel += 4)
-            if (pixel[FI_RGBA_ALPHA] != 0) return true;
+        const BYTE* row = FreeImage_GetScanLine(bmp, static_cast<int>(y));
+        std::uint32_t any = 0;
+        for (unsigned x = 0; x < w; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * static_cast<std::size_t>(x), 4);
+            any |= pixel;
+        }
+        if (any & alphaBits) return false;
     }
-    Bitmap opaque(FreeImage_ConvertTo24Bits(bmp.get()));
-    if (!opaque) return false;
-    bmp = std::move(opaque);
     return true;
 }
 
@@ -222,8 +227,10 @@ FIBITMAP* toStandard(FIBITMAP* src) {
     }
 }
 
-// FreeImage keeps rows bottom-up and, on this platform, B, G, R (, A).
-void copyFromBitmap(FIBITMAP* bmp, unsigned char* out, int w, int h, int channels) {
+// FreeImage keeps rows bottom-up and, on this platform, B, G, R (, A); its
+// pixels lie `step` bytes apart, which is `channels` unless alpha is left
+// behind.
+void copyFromBitmap(FIBITMAP* bmp, unsigned char* out, int w, int h, int channels, int step) {
     const std::size_t rowBytes = static_cast<std::size_t>(w) * channels;
     for (int y = 0; y < h; ++y) {
         const BYTE* src = FreeImage_GetScanLine(bmp, h - 1 - y);
@@ -232,7 +239,7 @@ void copyFromBitmap(FIBITMAP* bmp, unsigned char* out, int w, int h, int channel
             std::memcpy(dst, src, rowBytes);
             continue;
         }
-        for (int x = 0; x < w; ++x, src += channels, dst += channels) {
+        for (int x = 0; x < w; ++x, src += step, dst += channels) {
             dst[0] = src[FI_RGBA_RED];
             dst[1] = src[FI_RGBA_GREEN];
             dst[2] = src[FI_RGBA_BLUE];
@@ -565,10 +572,9 @@ bool ofImage::loadImageIntoPixels(const std::string& fileName, ofPixels& pix) {
     }
     Bitmap loaded(FreeImage_Load(fif, fileName.c_str(), 0));
     if (!loaded) return false;
-    if (fif == FIF_BMP && !dropEmptyBmpAlpha(loaded)) return false;
     greykey::Key key;
     if (fif == FIF_PNG && greykey::findKey(fileName, key)) return putKeyedGreyIntoPixels(loaded.get(), fileName, pix);
-    return putBmpIntoPixels(loaded.get(), pix);
+    return putBmpIntoPixels(loaded.get(), pix, fif == FIF_BMP && alphaIsEmpty(loaded.get()));
 }
 
 bool ofImage::putKeyedGreyIntoPixels(FIBITMAP* bmp, const std::string& fileName, ofPixels& pix) {
@@ -636,10 +642,10 @@ bool ofImage::putPlainHeaderBmpIntoPixels(const std::string& fileName, ofPixels&
     if (!memory) return false;
     Bitmap loaded(FreeImage_LoadFromMemory(FIF_BMP, memory, 0));
     FreeImage_CloseMemory(memory);
-    return dropEmptyBmpAlpha(loaded) && putBmpIntoPixels(loaded.get(), pix);
+    return putBmpIntoPixels(loaded.get(), pix, alphaIsEmpty(loaded.get()));
 }
 
-bool ofImage::putBmpIntoPixels(FIBITMAP* bmp, ofPixels& pix) {
+bool ofImage::putBmpIntoPixels(FIBITMAP* bmp, ofPixels& pix, bool dropAlpha) {
     if (!bmp) return false;
     // Formats whose size cannot be read ahead are checked once decoded,
     // before a conversion allocates a full-depth copy.
@@ -650,8 +656,11 @@ bool ofImage::putBmpIntoPixels(FIBITMAP* bmp, ofPixels& pix) {
     const int w = static_cast<int>(FreeImage_GetWidth(standard));
     const int h = static_cast<int>(FreeImage_GetHeight(standard));
     const int bits = static_cast<int>(FreeImage_GetBPP(standard));
-    if (w <= 0 || h <= 0 || !allocatePixels(pix, w, h, bits)) return false;
-    copyFromBitmap(standard, pix.data, w, h, pix.channelCount);
+    // Copied straight from the 32-bit bitmap: a 24-bit copy of a large
+    // picture would cost as much memory again.
+    const int stored = dropAlpha && bits == 32 ? 24 : bits;
+    if (w <= 0 || h <= 0 || !allocatePixels(pix, w, h, stored)) return false;
+    copyFromBitmap(standard, pix.data, w, h, pix.channelCount, bits / 8);
     return true;
 }
 

@@ -100,9 +100,9 @@ protected:
     bool saveImageFromPixels(const std::string& fileName, const ofPixels& pix, int flags);
     // A new bitmap in FreeImage's own byte order, built from a copy.
     FIBITMAP* getBmpFromPixels(const ofPixels& pix);
-    // Converts the bitmap to 8, 24 or 32 bits and stores it; false (pix
-    // unchanged) when it cannot.
-    bool putBmpIntoPixels(FIBITMAP* bmp, ofPixels& pix);
+    // Converts the bitmap to 8, 24 or 32 bits and stores it, 32 bits as 24
+    // with `dropAlpha`; false (pix unchanged) when it cannot.
+    bool putBmpIntoPixels(FIBITMAP* bmp, ofPixels& pix, bool dropAlpha = false);
     // A grey PNG with a transparent grey value: FreeImage's colours, the
     // alpha from the file's samples; false (pix unchanged) when it cannot.
     bool putKeyedGreyIntoPixels(FIBITMAP* bmp, const std::string& fileName, ofPixels& pix);
