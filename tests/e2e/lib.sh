@@ -35,6 +35,12 @@
 # Helpers that look for something return a status, and their callers stop on
 # it; a fail inside $(...) still ends the test, with its message on stderr.
 #
+# A key in the drawing window waits for the engine's next frame step, and a
+# second key, or a press, before that step takes its place. So after such a
+# key a test waits until the canvas, the title or a button shows it before
+# its next input; a shot that looks for it parks the pointer instead of
+# holding the space bar.
+#
 # WYRLE_E2E_INPUT sets the speed of the input: "slow" makes every xdotool
 # call 25 ms later (as on a loaded machine), "instant" drops every input
 # pause shorter than 50 ms. scripts/e2e-speeds runs the tests at both.

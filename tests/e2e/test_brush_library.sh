@@ -48,6 +48,18 @@ shot() {
   return "$found"
 }
 drag() { drag_line "$@"; }
+# frame_after_key X Y: waits until the engine has run a frame step since the
+# last key, for a key that shows nothing yet: the pointer goes from where it
+# is parked to window point (X, Y), and the brush cursor must show there. A
+# press before that step would drop the key.
+frame_after_key() {
+  local area="60x60+$((dx + $1 - 30))+$((dy + $2 - 30))"
+  park_pointer
+  settled_shot "$SHOTS/no_cursor.png" "$area"
+  xdotool mousemove $((dx + $1)) $((dy + $2))
+  shot_until differs "$SHOTS/no_cursor.png" "$SHOTS/cursor.png" "$area" ||
+    fail "no frame showed the brush cursor at ($1, $2) after the key"
+}
 row_is() { [ "$(pixel $(in_lib $ROW0_X "$1"))" "$2" "$LIST_BG" ]; }
 # The library: the Brushes button of the tool window; its window sits at
 # (1165, -2) with its list area at the top and the capture row below it;
@@ -149,6 +161,7 @@ shot differs "$WORK_DIR/capture2.png" "$WORK_DIR/sampled.png" || fail "the drag 
 # Keys wait while the stroke fades out.
 engine_ready
 xdotool key ctrl+s
+frame_after_key 470 300
 # A stroke after the key shows that frames went on meanwhile.
 drag 470 300 490 380
 shot differs "$WORK_DIR/sampled.png" "$WORK_DIR/sampled_again.png" || fail "no stroke in the capture box after Ctrl+S"

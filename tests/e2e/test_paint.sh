@@ -18,27 +18,20 @@ read -r draw_id dx dy _ _ _ <<<"$draw"
 tool_id="${tool%% *}"
 
 # The 800 x 600 default canvas sits at (80, 41) in the window at 100 %; the
-# shots take its inside, without the frame. The space bar held in the
-# drawing window hides the brush cursor while a shot is taken.
+# shots take its inside, without the frame, with the pointer parked where
+# the brush cursor stays off it. A shot presses no key: after a key it is
+# what shows that key's effect, and a second key before that would take the
+# first one's place. After a drag, engine_ready waits for its end first.
 cx=$((dx + 80)) cy=$((dy + 41))
 CANVAS="796x596+$((cx + 2))+$((cy + 2))"
-hide_cursor() {
-  xdotool mousemove $((dx + 940)) $((dy + 665))
-  engine_ready
-  xdotool keydown space
-}
 shot() {
-  hide_cursor
+  park_pointer
   settled_shot "$1" "$CANVAS"
-  xdotool keyup space
 }
 # shot_after same|differs REF FILE: the canvas once it is (no longer) REF.
 shot_after() {
-  hide_cursor
+  park_pointer
   shot_until "$1" "$2" "$3" "$CANVAS"
-  local found=$?
-  xdotool keyup space
-  return "$found"
 }
 # Window pixels to shot pixels.
 sx() { echo $(($1 - 82)); }
@@ -50,6 +43,7 @@ shot "$WORK_DIR/blank.png"
 # A drag from (300, 250) to (650, 430) in the window.
 x0=300 y0=250 x1=650 y1=430
 drag_line $x0 $y0 $x1 $y1
+engine_ready
 shot_after differs "$WORK_DIR/blank.png" "$WORK_DIR/stroke.png" || fail "the drag left no mark"
 changed="$(differ "$WORK_DIR/blank.png" "$WORK_DIR/stroke.png")"
 [ "$changed" -gt 1000 ] || fail "the drag changed only $changed pixels"
@@ -70,7 +64,6 @@ outside="$(differ "$WORK_DIR/blank_band.png" "$WORK_DIR/stroke_band.png")"
 echo "a drag painted $changed pixels along its path and none elsewhere"
 
 # Ctrl+Z in the drawing window brings the blank canvas back, Ctrl+Shift+Z the stroke.
-engine_ready
 xdotool key ctrl+z
 shot_after same "$WORK_DIR/blank.png" "$WORK_DIR/undone.png" || fail "Ctrl+Z did not restore the canvas"
 focus_window "$draw_id"
@@ -92,10 +85,12 @@ drag_path -k 0.6 $((dx + 500)) $((dy + 300)) $((dx + 400)) $((dy + 360))
 settled_shot "$WORK_DIR/panning.png" "$CANVAS"
 xdotool mouseup 1
 xdotool keyup space
+engine_ready
 shot_after differs "$WORK_DIR/stroke.png" "$WORK_DIR/panned.png" || fail "space and a drag did not move the view"
 drag_path -b 3 -k 0.6 $((dx + 400)) $((dy + 360)) $((dx + 500)) $((dy + 300))
 settled_shot "$WORK_DIR/panning.png" "$CANVAS"
 xdotool mouseup 3
+engine_ready
 shot_after same "$WORK_DIR/stroke.png" "$WORK_DIR/back.png" ||
   fail "after a pan and a pan back the canvas differs: a pan painted, or the view did not come back"
 echo "space-drag and right-drag panned without painting"

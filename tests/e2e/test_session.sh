@@ -28,19 +28,17 @@ settled_shot "$WORK_DIR/started.png"
 # canvas is still again. The brush chain follows the pointer between strokes
 # too: it gets a moment to gather at the start, so that each stroke paints
 # only along its own path.
-# The canvas is looked at with the pointer right of it and the brush cursor
-# hidden by the space bar.
+# The canvas is looked at with the pointer parked right of it and below it,
+# where the brush cursor stays off it. No key is pressed for a shot: one
+# pressed before the last key had run would take its place.
 CANVAS="800x600+$((dx + 80))+$((dy + 41))"
 canvas_shot() {
-  xdotool mousemove $((dx + 940)) $((dy + 665)) keydown space
-  local found=0
+  park_pointer
   if [ $# = 1 ]; then
     settled_shot "$1" "$CANVAS"
   else
-    shot_until "$1" "$2" "$3" "$CANVAS" $((10 * SLOW)) || found=1
+    shot_until "$1" "$2" "$3" "$CANVAS" $((10 * SLOW))
   fi
-  xdotool keyup space
-  return "$found"
 }
 stroke() {
   local x=$1 y=$2
