@@ -22,16 +22,19 @@ tool_id="${tool%% *}"
 # the brush cursor stays off it. A shot presses no key: after a key it is
 # what shows that key's effect, and a second key before that would take the
 # first one's place. After a drag, engine_ready waits for its end first.
+# The brush chain swings in to the parked pointer for about a second, and a
+# busy machine can hold a frame back longer than the usual gap between two
+# shots: a parked shot is still for a whole second.
 cx=$((dx + 80)) cy=$((dy + 41))
 CANVAS="796x596+$((cx + 2))+$((cy + 2))"
 shot() {
   park_pointer
-  settled_shot "$1" "$CANVAS"
+  SETTLE_GAP=1 settled_shot "$1" "${2:-$CANVAS}"
 }
 # shot_after same|differs REF FILE: the canvas once it is (no longer) REF.
 shot_after() {
   park_pointer
-  shot_until "$1" "$2" "$3" "$CANVAS"
+  SETTLE_GAP=1 shot_until "$1" "$2" "$3" "$CANVAS"
 }
 # Window pixels to shot pixels.
 sx() { echo $(($1 - 82)); }
@@ -73,13 +76,18 @@ echo "Ctrl+Z and Ctrl+Shift+Z undid and redid the stroke"
 
 # Space held while dragging pans; a right drag back returns the view. Neither
 # paints. The pan takes hold at the engine's next frame, which hides the
-# brush cursor; a drag lets go once the view stands still.
+# brush cursor; a drag lets go once the view stands still. The space bar
+# waits until a frame has drawn the cursor at the pointer (the screen can
+# look still before, with the cursor not there yet), and must then give
+# back the look of that part with the pointer parked.
 AROUND="200x200+$((dx + 400))+$((dy + 200))"
 focus_window "$draw_id"
+shot "$WORK_DIR/parked.png" "$AROUND"
 xdotool mousemove $((dx + 500)) $((dy + 300))
-settled_shot "$WORK_DIR/cursor.png" "$AROUND"
+shot_until differs "$WORK_DIR/parked.png" "$WORK_DIR/cursor.png" "$AROUND" ||
+  fail "the brush cursor did not follow the pointer"
 xdotool keydown space
-shot_until differs "$WORK_DIR/cursor.png" "$WORK_DIR/no_cursor.png" "$AROUND" ||
+shot_until same "$WORK_DIR/parked.png" "$WORK_DIR/no_cursor.png" "$AROUND" ||
   fail "space held did not hide the brush cursor"
 drag_path -k 0.6 $((dx + 500)) $((dy + 300)) $((dx + 400)) $((dy + 360))
 settled_shot "$WORK_DIR/panning.png" "$CANVAS"
