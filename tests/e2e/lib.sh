@@ -32,6 +32,10 @@
 #   engine_ready          the engine runs keys at once again (a stroke has faded out)
 #   park_pointer          the pointer right of the canvas and below it, where
 #                         the brush cursor stays off the canvas
+#   parked_shot FILE [CROP]
+#   parked_until same|differs REF FILE [CROP] [SECONDS]
+#       settled_shot and shot_until with the pointer parked, the screen
+#       still for PARKED_GAP
 # Helpers that look for something return a status, and their callers stop on
 # it; a fail inside $(...) still ends the test, with its message on stderr.
 #
@@ -383,6 +387,18 @@ tool_lit() {
 # The pointer right of and below the default canvas in the drawing window
 # (client origin dx, dy), where the brush cursor and the eraser ring stay off it.
 park_pointer() { xdotool mousemove $((dx + 940)) $((dy + 665)); }
+# The brush chain swings in to the parked pointer for about a second, and a
+# busy machine can hold a frame back longer than SETTLE_GAP: a shot with the
+# pointer parked, which later shots may be held to, is still for longer.
+PARKED_GAP=1
+parked_shot() {
+  park_pointer
+  SETTLE_GAP="$PARKED_GAP" settled_shot "$@"
+}
+parked_until() {
+  park_pointer
+  SETTLE_GAP="$PARKED_GAP" shot_until "$@"
+}
 
 # Waits until the engine takes commands again. While a stroke fades out the
 # tool window's commands are ignored and a key in the drawing window waits

@@ -54,8 +54,7 @@ drag() { drag_line "$@"; }
 # press before that step would drop the key.
 frame_after_key() {
   local area="60x60+$((dx + $1 - 30))+$((dy + $2 - 30))"
-  park_pointer
-  settled_shot "$SHOTS/no_cursor.png" "$area"
+  parked_shot "$SHOTS/no_cursor.png" "$area"
   xdotool mousemove $((dx + $1)) $((dy + $2))
   shot_until differs "$SHOTS/no_cursor.png" "$SHOTS/cursor.png" "$area" ||
     fail "no frame showed the brush cursor at ($1, $2) after the key"

@@ -11,8 +11,7 @@ wait_title ' 100% '
 
 # Right of the tool, on the dark default canvas: where the strokes go.
 AREA="500x400+$((dx + 560))+$((dy + 150))"
-park_pointer
-settled_shot "$WORK_DIR/blank.png" "$AREA"
+parked_shot "$WORK_DIR/blank.png" "$AREA"
 
 # The tool window's Gradient button and colour swatch.
 show_gradient_tool
@@ -78,8 +77,7 @@ stroke() {
   xdotool mousemove "${path[0]}" "${path[1]}"
   sleep 1 # the chain gathers at the start
   drag_path -u blue_seen -a 500 "$1" "${path[@]}"
-  park_pointer
-  settled_shot "$2" "$AREA"
+  parked_shot "$2" "$AREA"
 }
 
 # With the default palette the stroke reaches blue where the gradient does.

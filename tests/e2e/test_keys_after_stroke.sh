@@ -28,17 +28,16 @@ stroke_then_key() {
 }
 
 # One stroke stays on the canvas: an undo that went too far would take it.
-park_pointer
-settled_shot "$WORK_DIR/blank.png" "$CANVAS"
+parked_shot "$WORK_DIR/blank.png" "$CANVAS"
 drag_line 150 120 450 260
 park_pointer
 engine_ready
-shot_until differs "$WORK_DIR/blank.png" "$WORK_DIR/first.png" "$CANVAS" || fail "the first drag left no mark"
+parked_until differs "$WORK_DIR/blank.png" "$WORK_DIR/first.png" "$CANVAS" || fail "the first drag left no mark"
 
 # Ctrl+Z right after the second stroke: once it has faded out, the canvas is
 # the first stroke alone, its tail gone too.
 stroke_then_key ctrl+z 200 450 650 330
-shot_until same "$WORK_DIR/first.png" "$WORK_DIR/undone.png" "$CANVAS" ||
+parked_until same "$WORK_DIR/first.png" "$WORK_DIR/undone.png" "$CANVAS" ||
   fail "Ctrl+Z 30 ms after the release did not take the stroke away (the canvas differs in" \
     "$(differ "$WORK_DIR/first.png" "$WORK_DIR/undone.png") pixels from the one before it)"
 echo "Ctrl+Z 30 ms after the release took the stroke away"
@@ -47,10 +46,9 @@ echo "Ctrl+Z 30 ms after the release took the stroke away"
 # and the next drag over the paint erases.
 stroke_then_key e 150 300 600 180
 wait_for 5 tool_lit eraser || fail "E 30 ms after the release did not choose the eraser"
-settled_shot "$WORK_DIR/painted.png" "$CANVAS"
+parked_shot "$WORK_DIR/painted.png" "$CANVAS"
 drag_line 150 120 600 280
-park_pointer
-shot_until differs "$WORK_DIR/painted.png" "$WORK_DIR/erased.png" "$CANVAS" || fail "the drag after E changed nothing"
+parked_until differs "$WORK_DIR/painted.png" "$WORK_DIR/erased.png" "$CANVAS" || fail "the drag after E changed nothing"
 before="$(lightness "$WORK_DIR/painted.png")"
 after="$(lightness "$WORK_DIR/erased.png")"
 [ "$after" -lt "$before" ] || fail "the drag after E added paint (lightness $before, then $after millionths)"

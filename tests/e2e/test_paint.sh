@@ -22,20 +22,11 @@ tool_id="${tool%% *}"
 # the brush cursor stays off it. A shot presses no key: after a key it is
 # what shows that key's effect, and a second key before that would take the
 # first one's place. After a drag, engine_ready waits for its end first.
-# The brush chain swings in to the parked pointer for about a second, and a
-# busy machine can hold a frame back longer than the usual gap between two
-# shots: a parked shot is still for a whole second.
 cx=$((dx + 80)) cy=$((dy + 41))
 CANVAS="796x596+$((cx + 2))+$((cy + 2))"
-shot() {
-  park_pointer
-  SETTLE_GAP=1 settled_shot "$1" "${2:-$CANVAS}"
-}
+shot() { parked_shot "$1" "${2:-$CANVAS}"; }
 # shot_after same|differs REF FILE: the canvas once it is (no longer) REF.
-shot_after() {
-  park_pointer
-  SETTLE_GAP=1 shot_until "$1" "$2" "$3" "$CANVAS"
-}
+shot_after() { parked_until "$1" "$2" "$3" "$CANVAS"; }
 # Window pixels to shot pixels.
 sx() { echo $(($1 - 82)); }
 sy() { echo $(($1 - 43)); }

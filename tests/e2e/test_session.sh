@@ -30,18 +30,14 @@ settled_shot "$WORK_DIR/started.png"
 # only along its own path.
 # The canvas is looked at with the pointer parked right of it and below it,
 # where the brush cursor stays off it. No key is pressed for a shot: one
-# pressed before the last key had run would take its place. The brush chain
-# swings in to the parked pointer for about a second, and a busy machine can
-# hold a frame back longer than the usual gap between two shots: a parked
-# shot is still for a whole second.
+# pressed before the last key had run would take its place.
 CANVAS="800x600+$((dx + 80))+$((dy + 41))"
+PARKED_GAP="$SLOW"
 canvas_shot() {
-  park_pointer
-  local SETTLE_GAP="$SLOW"
   if [ $# = 1 ]; then
-    settled_shot "$1" "$CANVAS"
+    parked_shot "$1" "$CANVAS"
   else
-    shot_until "$1" "$2" "$3" "$CANVAS" $((10 * SLOW))
+    parked_until "$1" "$2" "$3" "$CANVAS" $((10 * SLOW))
   fi
 }
 stroke() {
